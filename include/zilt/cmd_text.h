@@ -1,0 +1,12 @@
+/* Character and text-format commands. */
+#ifndef ZILT_CMD_TEXT_H
+#define ZILT_CMD_TEXT_H
+
+#include <zilt/types.h>
+#include <zilt/error.h>
+
+ZILT_BEGIN_DECLS
+
+ZILT_END_DECLS
+
+#endif

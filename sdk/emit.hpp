@@ -1,0 +1,84 @@
+// Shared checks and writers of every command builder.
+//
+// A builder states its bytes (or its length and a writer), whether its
+// parameters are valid, and which command set serves it; emit() applies the
+// library's one order: command set, then room, then parameters, and only
+// then writes and advances the caller's position. Nothing is written and the
+// position stays put on any failure.
+#pragma once
+
+#include <zilt/cmd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+
+namespace zilt {
+
+using bytes = std::initializer_list<uint8_t>;
+
+constexpr uint8_t lo(long long v) { return static_cast<uint8_t>(v & 0xFF); }
+constexpr uint8_t hi(long long v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
+
+constexpr bool in_range(long long v, long long min, long long max) { return v >= min && v <= max; }
+constexpr bool one_of(long long v, std::initializer_list<long long> set)
+{
+    for (long long s : set)
+        if (v == s)
+            return true;
+    return false;
+}
+
+constexpr bool escpos(uint32_t flags) { return (flags & ZILT_CLASS_ESCPOS) != 0; }
+constexpr bool tspl(uint32_t flags) { return (flags & ZILT_CLASS_TSPL) != 0; }
+
+// Room left in the caller's buffer; a position at or past the size leaves none.
+constexpr uint64_t room(const uint8_t *buf, uint32_t size, const uint32_t *pos)
+{
+    if (buf == nullptr || pos == nullptr || *pos >= size)
+        return 0;
+    return size - *pos;
+}
+
+// The convention in one place. `len` is computed by the caller before any
+// parameter test (from its data count, in 64 bits so it cannot wrap);
+// `write` receives the destination and must write exactly `len` bytes.
+template <class Write>
+int emit_with(bool served, uint8_t *buf, uint32_t size, uint32_t *pos, uint64_t len, bool valid, Write &&write)
+{
+    if (!served)
+        return ZILT_ERR_MODEL_TYPE;
+    if (len == 0 || room(buf, size, pos) < len)
+        return ZILT_ERR_BUFFER;
+    if (!valid)
+        return ZILT_ERR_PARAM;
+    write(buf + *pos);
+    *pos += static_cast<uint32_t>(len);
+    return ZILT_SUCCESS;
+}
+
+// ESC/POS command of computed length.
+template <class Write>
+int emit(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, uint64_t len, bool valid, Write &&write)
+{
+    return emit_with(escpos(flags), buf, size, pos, len, valid, static_cast<Write &&>(write));
+}
+
+// ESC/POS command of fixed bytes.
+inline int emit(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes cmd, bool valid = true)
+{
+    return emit(flags, buf, size, pos, cmd.size(), valid, [&](uint8_t *p) { std::memcpy(p, cmd.begin(), cmd.size()); });
+}
+
+// Fixed bytes followed by a caller's data block of n bytes.
+inline int emit_data(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes head, const uint8_t *data, uint64_t n,
+                     bool valid = true)
+{
+    return emit(flags, buf, size, pos, head.size() + n, valid && (data != nullptr || n == 0), [&](uint8_t *p) {
+        std::memcpy(p, head.begin(), head.size());
+        if (n)
+            std::memcpy(p + head.size(), data, n);
+    });
+}
+
+} // namespace zilt
