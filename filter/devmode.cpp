@@ -1,0 +1,173 @@
+// The device object: defaults, assembly from the job's configuration, release.
+#include "devmode.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "util.h"
+
+namespace {
+
+// Rows of one strip and of one band buffer.
+constexpr int STRIP_ROWS = 24;
+// Room for the image command in front of a band.
+constexpr int BAND_HEADER_ROOM = 20;
+constexpr int DEFAULT_MODEL = 4097;
+
+const char *yes_no(int flag) { return flag ? "YES" : "NO"; }
+
+}  // namespace
+
+// Put the defaults of a job into an option record.
+void init_dev_mode(zilt_printer_option_t *o)
+{
+    o->printer_model = DEFAULT_MODEL;
+    o->printer_class = (DEFAULT_MODEL << 16) | ZILT_CLASS_ESCPOS;
+    o->printer_width = 48;
+    o->max_render_height = 24;
+    o->issupportshiftline = 0;
+    o->islabelprinter = 0;
+    o->cut_spacing = 0.0f;
+    o->compress = ZILT_COMPRESS_NONE;
+    o->papertype = ZILT_PRINT_PAPER_TYPE_SERIAL;
+    o->pagemode = 0;
+    o->ticketmode = 0;
+    o->finalcut = ZILT_FINALCUT_NONE;
+    o->is_page_cut = 0;
+    o->fwdfeed = 0;
+    o->backfeed = 0;
+    o->speed = -1;
+    o->density = -1;
+    o->linespacing = -1;
+    o->beepcontrol = 0;
+    o->beepduration = 0;
+    o->beepinterval = 0;
+    o->beeptimes = 1;
+    o->drawer1 = 0;
+    o->drawer2 = 0;
+    o->formfeed = 2;
+    o->feeddistance = 0;
+    o->cutdistance = -1;
+    o->printlogo = 0;
+    o->logoindex = 0;
+    o->logoalign = 0;
+    o->qavpagesize = -1;
+    o->qavhorioffset = -1;
+    o->qavhorilength = 0;
+    o->qavvertoffset = -1;
+    o->qavvertlength = 0;
+    o->qavdensity = -1;
+    o->qavturn = 0;
+}
+
+// Write the option record to the scheduler log and the trace.
+void dump_options(const zilt_printer_option_t *p)
+{
+    static char line[255];
+    auto out = [](const char *format, auto... values) {
+        snprintf(line, sizeof line, format, values...);
+        msg(DMP, line);
+    };
+    out("%s", "CUPS printing options");
+    out("model            = 0x%x", p->printer_model);
+    out("name             = %s", p->printer_name ? p->printer_name : "(null)");
+    out("type             = 0x%x", p->printer_class);
+    out("printer_width    = %d bytes", p->printer_width);
+    out("max_render_height= %d", p->max_render_height);
+    out("issupportshiftline= %s", yes_no(p->issupportshiftline));
+    out("islabelprinter   = %s", yes_no(p->islabelprinter));
+    out("cut_spacing     = %f", static_cast<double>(p->cut_spacing));
+    out("motion_v        = %f", static_cast<double>(p->motion_v));
+    out("compress         = %d", p->compress);
+    out("papertype        = %d", p->papertype);
+    out("pagemode         = %s", yes_no(p->pagemode));
+    out("ticketmode       = %s", yes_no(p->ticketmode));
+    out("finalcut         = %d", p->finalcut);
+    out("is_page_cut      = %s", yes_no(p->is_page_cut));
+    out("fwdfeed          = %d", p->fwdfeed);
+    out("backfeed         = %d", p->backfeed);
+    out("speed            = %d", p->speed);
+    out("density          = %d", p->density);
+    out("linespacing      = %d", p->linespacing);
+    out("printlogo        = %d", p->printlogo);
+    out("logoindex        = %d", p->logoindex);
+    out("logoalign        = %d", p->logoalign);
+    out("beepcontrol        = %d", p->beepcontrol);
+    out("beepduration        = %d", p->beepduration);
+    out("beepinterval        = %d", p->beepinterval);
+    out("beeptimes        = %d", p->beeptimes);
+    out("drawer1        = %d", p->drawer1);
+    out("drawer2        = %d", p->drawer2);
+    out("formfeed       =%d", p->formfeed);
+    out("feeddistance        = %d", p->feeddistance);
+    out("cutdistance        = %d", p->cutdistance);
+    out("PageStandard        = %d", p->qavpagesize);
+    out("HoriLength        = %d", p->qavhorilength);
+    out("HoriOffset        = %d", p->qavhorioffset);
+    out("VertLength        = %d", p->qavvertlength);
+    out("VertOffset        = %d", p->qavvertoffset);
+    out("SetDensity        = %d", p->qavdensity);
+    out("PrintRotate        = %d", p->qavturn);
+}
+
+// Build the device object for the job options `opt` (changed in place).
+int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
+{
+    auto *options = static_cast<zilt_printer_option_t *>(calloc(1, sizeof(zilt_printer_option_t)));
+    if (options == nullptr)
+        error("Cannot allocate devOptions buffer");
+    auto *rending = static_cast<zilt_rending_t *>(calloc(1, sizeof(zilt_rending_t)));
+    if (rending == nullptr) {
+        free(options);
+        error("Cannot allocate rending buffer");
+    }
+    auto *dev = static_cast<zilt_dev_t *>(calloc(1, sizeof(zilt_dev_t)));
+    if (dev == nullptr) {
+        free(options);
+        free(rending);
+        error("Cannot allocate dev buffer");
+    }
+    init_dev_mode(options);
+    dev->rending = rending;
+    dev->devoptions = options;
+
+    get_options(dev, opt);
+    dump_options(options);
+    trace("-dump options finished.\n");
+
+    // The catalogue's widths are small; a width of 0 leaves empty buffers,
+    // and every page is then refused by the page processor.
+    int width = options->printer_width > 0 ? options->printer_width : 0;
+    dev->rasdatabufsize = width * STRIP_ROWS;
+    dev->rasdatabuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->rasdatabufsize) + 1));
+    if (dev->rasdatabuf == nullptr) {
+        free(options);
+        free(rending);
+        free(dev);
+        error("Cannot allocate rending data buffer");
+    }
+    dev->databufsize = width * STRIP_ROWS + BAND_HEADER_ROOM;
+    dev->databuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->databufsize)));
+    if (dev->databuf == nullptr) {
+        free(options);
+        free(rending);
+        free(dev->rasdatabuf);
+        free(dev);
+        error("Cannot allocate data buffer");
+    }
+    *ppDev = dev;
+    return 0;
+}
+
+// Release the device object and everything it owns.
+int zilt_printer_dev_destroy(zilt_dev_t *pDev)
+{
+    if (pDev == nullptr)
+        return 0;
+    free(pDev->databuf);
+    free(pDev->rasdatabuf);
+    free(pDev->rending);
+    free(pDev->devoptions);
+    free(pDev);
+    return 0;
+}

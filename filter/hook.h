@@ -1,0 +1,13 @@
+// What is sent around the raster data: document start and end, page start and end.
+#pragma once
+
+#include "devmode.h"
+
+// Send the job settings and start actions (receipt) or the label setup.
+void start_doc(zilt_dev_t *prt);
+// Reset the page position before a receipt page.
+void start_page(zilt_dev_t *prt);
+// Position the paper after a receipt page.
+void end_page(zilt_dev_t *prt);
+// Send the closing actions, feed and cut (receipt) or the label print command.
+void end_doc(zilt_dev_t *prt);

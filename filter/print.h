@@ -1,0 +1,42 @@
+// Output rendering: the printer commands of receipt bands, feeds, cuts,
+// job settings and the label command sequence.
+#pragma once
+
+#include "devmode.h"
+
+// Receipt bands and paper movement.
+// Print a run of dot rows as image bands narrowed to their inked width.
+int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes, int dwHeight);
+// Feed the paper over blank dot rows.
+int print_blank(zilt_dev_t *prt, int blank_counter);
+// Cut the paper at the current position.
+int print_cut_page(zilt_dev_t *prt);
+// Move the paper to the start of the next ticket.
+int print_position_next_ticket(zilt_dev_t *prt);
+
+// Receipt job settings and actions.
+int printer_set_speed(zilt_dev_t *prt);
+int printer_set_density(zilt_dev_t *prt);
+int printer_set_linespacing(zilt_dev_t *prt);
+int print_beep(zilt_dev_t *prt);
+int print_open_drawer(zilt_dev_t *prt, int pinNumber);
+int print_logo(zilt_dev_t *prt);
+int printer_set_align(zilt_dev_t *prt);
+
+// Label (TSPL) command sequence.
+int printer_qav_set_page_size(zilt_dev_t *prt);
+int printer_qav_set_denisty(zilt_dev_t *prt);
+int printer_qav_rotate(zilt_dev_t *prt);
+int printer_qav_set_reference(zilt_dev_t *prt);
+int printer_qav_set_offset(zilt_dev_t *prt);
+int printer_qav_set_peel(zilt_dev_t *prt);
+int printer_qav_set_cutter(zilt_dev_t *prt);
+int printer_qav_set_partial_cutter(zilt_dev_t *prt);
+int printer_qav_set_tear(zilt_dev_t *prt);
+int printer_qav_before_print(zilt_dev_t *prt);
+int printer_qav_feed(zilt_dev_t *prt);
+int printer_qav_print(zilt_dev_t *prt);
+// Send a whole label page as one bitmap with its setup; inverts pData in place.
+void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight);
+// Second form of the label bitmap output (not inverted, row by row).
+int ztRenderingData(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight);
