@@ -82,3 +82,19 @@ inline int emit_data(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos,
 }
 
 } // namespace zilt
+
+namespace zilt {
+
+// ESC/POS command of `len` bytes that nevertheless asks for `need` bytes of
+// room (need >= len), for commands whose room test does not depend on the
+// form the printer model selects.
+template <class Write>
+int emit_in_room(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, uint64_t need, uint64_t len, bool valid,
+                 Write &&write)
+{
+    if (escpos(flags) && room(buf, size, pos) < need)
+        return ZILT_ERR_BUFFER;
+    return emit(flags, buf, size, pos, len, valid, static_cast<Write &&>(write));
+}
+
+} // namespace zilt
