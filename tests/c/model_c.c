@@ -1,0 +1,107 @@
+/* The model catalogue and its queries from a C client. */
+#include <zilt/zilt.h>
+
+#include <stdio.h>
+#include <string.h>
+
+static int failures;
+
+#define CHECK(cond)                                                        \
+    do {                                                                   \
+        if (!(cond)) {                                                     \
+            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            ++failures;                                                    \
+        }                                                                  \
+    } while (0)
+
+static void model_names(void)
+{
+    char buf[64];
+    int32_t total = -7;
+
+    CHECK(zilt_printer_model_get_manufacture_modelnames("ULMARA", buf, sizeof buf, &total) == ZILT_SUCCESS);
+    CHECK(strcmp(buf, "VMA-417\tVMA-459\t") == 0 && total == 14);
+
+    total = -7;
+    CHECK(zilt_printer_model_get_manufacture_modelnames("Kavrel", NULL, 0, &total) == ZILT_SUCCESS);
+    CHECK(total == 2);
+
+    memset(buf, '#', sizeof buf);
+    CHECK(zilt_printer_model_get_manufacture_modelnames("ZILT", buf, 10, &total) == ZILT_SUCCESS);
+    CHECK(strcmp(buf, "RK310\t") == 0 && total == 177);
+    CHECK(buf[10] == '#');
+
+    CHECK(zilt_printer_model_get_manufacture_modelnames("Nobody", buf, sizeof buf, &total) == ZILT_ERR_PARAM);
+    CHECK(total == 0 && buf[0] == '\0');
+    CHECK(zilt_printer_model_get_manufacture_modelnames(NULL, NULL, 0, NULL) == ZILT_ERR_PARAM);
+
+    /* No room: the buffer is not touched, the total still counts. */
+    memset(buf, '#', sizeof buf);
+    CHECK(zilt_printer_model_get_manufacture_modelnames("ULMARA", buf, 0, &total) == ZILT_SUCCESS);
+    CHECK(zilt_printer_model_get_manufacture_modelnames("ULMARA", buf, -1, &total) == ZILT_SUCCESS);
+    CHECK(buf[0] == '#' && total == 14);
+}
+
+static void properties(void)
+{
+    zilt_printer_model *m = NULL;
+    zilt_printer_model untagged;
+    uint8_t buf[64];
+    int32_t type = -7, size = -7, id = 0;
+
+    CHECK(zilt_printer_model_creator(4097, &m) == ZILT_SUCCESS && m != NULL);
+    if (m == NULL)
+        return;
+
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_ID, &type, &id, sizeof id, &size) == ZILT_SUCCESS);
+    CHECK(type == ZILT_PROPERTY_TYPE_INT && size == 4 && id == 4097);
+
+    memset(buf, 0, sizeof buf);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_NAME, &type, buf, sizeof buf, &size) == ZILT_SUCCESS);
+    CHECK(type == ZILT_PROPERTY_TYPE_STRING && size == 5 && strcmp((char *)buf, "RK310") == 0);
+
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_PAGEMODE, &type, buf, 1, &size) == ZILT_SUCCESS);
+    CHECK(type == ZILT_PROPERTY_TYPE_BOOL && size == 1 && buf[0] == 1);
+
+    memset(buf, 0, sizeof buf);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_PAGEMODE_AREA, &type, buf, sizeof buf, &size) == ZILT_SUCCESS);
+    CHECK(type == ZILT_PROPERTY_TYPE_STRING && size == 7 && strcmp((char *)buf, "576,936") == 0);
+
+    type = -7;
+    CHECK(zilt_printer_model_get_property(m, 3, &type, buf, sizeof buf, &size) == ZILT_ERR_PARAM);
+    CHECK(type == -7);
+
+    /* Absent pointers and empty buffers are refused. */
+    CHECK(zilt_printer_model_get_property(NULL, ZILT_MODEL_PROPERTY_ID, &type, buf, 4, &size) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_ID, NULL, buf, 4, &size) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_ID, &type, NULL, 4, NULL) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_ID, &type, buf, 0, &size) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_get_property(m, ZILT_MODEL_PROPERTY_ID, &type, buf, -4, &size) == ZILT_ERR_PARAM);
+
+    memcpy(&untagged, m, sizeof untagged);
+    untagged.cb = 0;
+    CHECK(zilt_printer_model_get_property(&untagged, ZILT_MODEL_PROPERTY_ID, &type, buf, 4, &size) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_get_by_id(4098, &untagged) == ZILT_ERR_PARAM);
+    CHECK(zilt_printer_model_destroy(m) == ZILT_SUCCESS);
+    CHECK(zilt_printer_model_destroy(NULL) == -6);
+}
+
+static void by_id(void)
+{
+    int32_t type = -7, size = -7, id = 0;
+    CHECK(zilt_printer_model_id_get_property(4100, ZILT_MODEL_PROPERTY_ID, &type, &id, sizeof id, &size) == ZILT_ERR_UNKNOWN_MODEL);
+    CHECK(zilt_printer_model_id_get_property(-1, ZILT_MODEL_PROPERTY_ID, &type, &id, sizeof id, &size) == ZILT_ERR_UNKNOWN_MODEL);
+    CHECK(type == -7 && size == -7);
+    CHECK(zilt_printer_model_id_get_property(38401, ZILT_MODEL_PROPERTY_ID, &type, &id, sizeof id, &size) == ZILT_SUCCESS);
+    CHECK(id == 38401 && type == ZILT_PROPERTY_TYPE_INT);
+    CHECK(zilt_printer_model_id_get_property(38401, ZILT_MODEL_PROPERTY_ID, NULL, &id, sizeof id, &size) == ZILT_ERR_PARAM);
+    zilt_printer_model_detach();
+}
+
+int main(void)
+{
+    model_names();
+    properties();
+    by_id();
+    return failures != 0;
+}
