@@ -54,6 +54,7 @@ int parse_receipt_version(char *reply, int *numbers, int last)
 
 extern "C" {
 
+// Ask the printer for its firmware version in the command set it speaks.
 ZILT_API int zilt_cmd_transmit_printer_version(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     if (escpos(flags))
@@ -63,6 +64,7 @@ ZILT_API int zilt_cmd_transmit_printer_version(uint32_t flags, uint8_t *buf, uin
     return emit_fixed(tspl(flags), buf, size, pos, {'Z', 'Z', 'Z', 'G', 'E', 'T', 'V', 'E', 'R', 'S', 'I', 'O', 'N'});
 }
 
+// Send a USB control sequence to printers that take one.
 ZILT_API int zilt_cmd_usb_ctl(uint32_t flags, int type, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     bool served = escpos(flags) && (flags & ZILT_CLASS_USBCTRL);
@@ -70,36 +72,43 @@ ZILT_API int zilt_cmd_usb_ctl(uint32_t flags, int type, uint8_t *buf, uint32_t s
                       one_of(type, {1, 2}));
 }
 
+// Ask at once for one of the real-time status bytes.
 ZILT_API int zilt_cmd_transmit_real_time_status(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x10, 0x04, n}, one_of(n, {1, 2, 3, 4, 7}));
 }
 
+// Ask for the peripheral device status.
 ZILT_API int zilt_cmd_transmit_peripheral_device_status(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x1B, 0x75});
 }
 
+// Ask for the paper sensor status.
 ZILT_API int zilt_cmd_transmit_paper_sensor_status(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x1B, 0x76});
 }
 
+// Choose the events the printer reports by itself (automatic status back).
 ZILT_API int zilt_cmd_enable_disable_ASB(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x1D, 0x61, n});
 }
 
+// Ask for the paper sensor or drawer connector status.
 ZILT_API int zilt_cmd_transmit_status(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x1D, 0x72, lo(n)}, one_of(n, {1, 2, 49, 50}));
 }
 
+// Ask the printer at once to recover from an error.
 ZILT_API int zilt_cmd_send_real_time_request_to_printer(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x10, 0x05, n}, one_of(n, {1, 2}));
 }
 
+// Pulse a cash drawer pin at once.
 ZILT_API int zilt_cmd_generate_pulse_in_real_time(uint32_t flags, uint8_t m, int t, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     // The pulse time counts in 100 ms steps; callers may also give it a hundredfold.
@@ -107,22 +116,26 @@ ZILT_API int zilt_cmd_generate_pulse_in_real_time(uint32_t flags, uint8_t m, int
     return emit(flags, buf, size, pos, {0x10, 0x14, 0x01, m, lo(steps)}, in_range(steps, 1, 8));
 }
 
+// Run the printer's power-off sequence.
 ZILT_API int zilt_cmd_execute_power_off_sequence(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x10, 0x14, 0x02, 0x01, 0x08});
 }
 
+// Ask at once for the basic or extended status.
 ZILT_API int zilt_cmd_transmit_specified_status_in_real_time(uint32_t flags, uint8_t m, uint8_t *buf, uint32_t size,
                                                              uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x10, 0x14, 0x07, m}, one_of(m, {1, 5}));
 }
 
+// Clear the printer's receive and print buffers.
 ZILT_API int zilt_cmd_clear_buffer(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x10, 0x14, 0x08, 0x01, 0x03, 0x14, 0x01, 0x06, 0x02, 0x08});
 }
 
+// Enable or disable the real-time commands.
 ZILT_API int zilt_cmd_enable_real_time_command(uint32_t flags, uint8_t count, const uint8_t *data, uint8_t k, uint8_t *buf,
                                                uint32_t size, uint32_t *pos)
 {
@@ -130,11 +143,13 @@ ZILT_API int zilt_cmd_enable_real_time_command(uint32_t flags, uint8_t count, co
     return emit_data(flags, buf, size, pos, {0x1D, 0x28, 0x44, count, 0x00, 0x14}, data, k, one_of(count, {3, 5}));
 }
 
+// Ask for the printer's model, type or version ID.
 ZILT_API int zilt_cmd_transmit_printer_id(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return emit(flags, buf, size, pos, {0x1D, 0x49, n}, one_of(n, {1, 2, 3, 49, 50, 51}));
 }
 
+// Decode a real-time status byte into the offline, cover and paper flags.
 ZILT_API int zilt_cmd_parse_real_time_status(uint32_t flags, uint8_t n, uint8_t reply, uint8_t *status)
 {
     if (!escpos(flags) || !in_range(n, 1, 4) || (reply & 0x93) != 0x12)
@@ -152,6 +167,7 @@ ZILT_API int zilt_cmd_parse_real_time_status(uint32_t flags, uint8_t n, uint8_t 
     return ZILT_SUCCESS;
 }
 
+// Decode the four automatic status back bytes.
 ZILT_API int zilt_cmd_parse_ASB_status(uint32_t flags, const uint8_t *reply, uint8_t *status)
 {
     if (!escpos(flags) || reply == nullptr)
@@ -167,6 +183,7 @@ ZILT_API int zilt_cmd_parse_ASB_status(uint32_t flags, const uint8_t *reply, uin
     return ZILT_SUCCESS;
 }
 
+// Decode the paper sensor or drawer connector status byte.
 ZILT_API int zilt_cmd_parse_transmit_status(uint32_t flags, uint8_t n, uint8_t reply, uint8_t *status)
 {
     if (!escpos(flags) || !in_range(n, 1, 2) || (reply & 0x90) || status == nullptr)
@@ -180,6 +197,7 @@ ZILT_API int zilt_cmd_parse_transmit_status(uint32_t flags, uint8_t n, uint8_t r
     return ZILT_SUCCESS;
 }
 
+// Decode a printer status byte into flags 0 to 5.
 ZILT_API int zilt_cmd_parse_status2(uint32_t flags, uint8_t reply, uint8_t *status)
 {
     if (!escpos(flags) || status == nullptr)
@@ -194,6 +212,7 @@ ZILT_API int zilt_cmd_parse_status2(uint32_t flags, uint8_t reply, uint8_t *stat
     return ZILT_SUCCESS;
 }
 
+// Read the firmware version numbers from the printer's reply.
 ZILT_API int zilt_cmd_parse_printer_version(uint32_t flags, char *reply, int *numbers, int last)
 {
     if (escpos(flags))
