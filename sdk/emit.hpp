@@ -81,6 +81,10 @@ inline int emit_data(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos,
     });
 }
 
+// A caller's signed data count as a length for the room test. A negative
+// count adds no bytes; the builder refuses it with its parameter test.
+constexpr uint64_t count_of(long long k) { return k < 0 ? 0 : static_cast<uint64_t>(k); }
+
 } // namespace zilt
 
 namespace zilt {
