@@ -1,7 +1,225 @@
-// Document and page hooks (bodies come with the output work).
+// What is sent around the raster data: the job settings and start actions,
+// the paper moves after each receipt page, and the closing feed and cut; for
+// label printers the label setup and the print command.
 #include "hook.h"
 
-void start_doc(zilt_dev_t *) {}
-void start_page(zilt_dev_t *) {}
-void end_page(zilt_dev_t *) {}
-void end_doc(zilt_dev_t *) {}
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+
+#include <zilt/types.h>
+
+#include "print.h"
+#include "util.h"
+
+namespace {
+
+// When an action option asks for its action.
+constexpr int AT_DOC_START = 1;
+constexpr int AT_DOC_END = 2;
+
+// Closing actions of `formfeed`.
+constexpr int FORMFEED_FEED = 1;
+constexpr int FORMFEED_FEED_AND_CUT = 2;
+constexpr int FORMFEED_CUT_EVERY_PAGE = 3;
+
+// Cash drawer pins.
+constexpr int DRAWER1_PIN = 0;
+constexpr int DRAWER2_PIN = 1;
+
+// Extra feed, in millimetres, in front of the closing feed.
+constexpr double CLOSING_FEED_LEAD = 1.5;
+
+bool receipt_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_ESCPOS) != 0; }
+bool label_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
+
+// Dot rows of a length of paper, truncated toward zero. A model without a
+// vertical motion unit gives no rows, and a length beyond what a feed count
+// can hold gives the longest count instead of an overflow.
+int dot_rows(double length, double motion)
+{
+    if (!(motion > 0.0))
+        return 0;
+    double rows = std::trunc(length / motion);
+    if (std::isnan(rows))
+        return 0;
+    if (rows >= std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (rows <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rows);
+}
+
+// Distance option scaled by a whole factor, without overflow.
+int64_t scaled(int32_t option, int factor) { return static_cast<int64_t>(option) * factor; }
+
+// The beeper, drawer and logo actions a job asks for at one end of the document.
+void document_actions(zilt_dev_t *prt, int when)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    if (o->beepcontrol == when)
+        print_beep(prt);
+    if (o->drawer1 == when)
+        print_open_drawer(prt, DRAWER1_PIN);
+    if (o->drawer2 == when)
+        print_open_drawer(prt, DRAWER2_PIN);
+    if (o->printlogo == when) {
+        printer_set_align(prt);
+        print_logo(prt);
+    }
+}
+
+// Set the printer up for a receipt job and run the start actions.
+void receipt_start(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    if (o->speed != -1)
+        printer_set_speed(prt);
+    if (o->density != -1)
+        printer_set_density(prt);
+    if (o->linespacing != -1)
+        printer_set_linespacing(prt);
+    document_actions(prt, AT_DOC_START);
+}
+
+// Label printers: the label stock, darkness and placement, then a clear image buffer.
+void label_start(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    if (o->qavpagesize >= 0)
+        printer_qav_set_page_size(prt);
+    if (o->qavdensity >= 0)
+        printer_qav_set_denisty(prt);
+    printer_qav_rotate(prt);
+    printer_qav_set_reference(prt);
+    printer_qav_set_offset(prt);
+    printer_qav_set_peel(prt);
+    printer_qav_set_cutter(prt);
+    printer_qav_set_partial_cutter(prt);
+    printer_qav_set_tear(prt);
+    printer_qav_before_print(prt);
+}
+
+// Feed from the print line to the cutter (half of it: the cut falls in the
+// gap below the last row), tracing the profile values it comes from.
+void feed_to_cutter(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    trace("prt->devoptions->cut_spacing:%f.\n", static_cast<double>(o->cut_spacing));
+    trace("prt->devoptions->motion_v:%f.\n", static_cast<double>(o->motion_v));
+    // Divided in single precision, as the profile keeps both values.
+    int cutspacing = o->motion_v > 0.0f ? dot_rows(static_cast<double>(o->cut_spacing / o->motion_v), 1.0) : 0;
+    print_blank(prt, cutspacing / 2);
+}
+
+// The closing feed, cut or both that `formfeed` asks for at the end of a receipt job.
+void receipt_closing(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    const double motion_v = o->motion_v;
+    switch (o->formfeed) {
+    case FORMFEED_FEED: {
+        print_blank(prt, dot_rows(CLOSING_FEED_LEAD, motion_v));
+        int feed_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10) / 2), motion_v);
+        trace("prt->devoptions->feeddistance:%d.\n", o->feeddistance);
+        trace("feed_distance:%d.\n", feed_distance);
+        print_blank(prt, feed_distance / 2);
+        break;
+    }
+    case FORMFEED_FEED_AND_CUT: {
+        feed_to_cutter(prt);
+        // The cut length option has been moved into feeddistance for this mode.
+        int cut_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10)), motion_v);
+        trace("prt->devoptions->cutdistance:%d.\n", o->cutdistance);
+        trace("cut_distance:%d.\n", cut_distance);
+        print_blank(prt, cut_distance / 4);
+        print_cut_page(prt);
+        break;
+    }
+    case FORMFEED_CUT_EVERY_PAGE:
+        feed_to_cutter(prt);
+        print_cut_page(prt);
+        break;
+    default:
+        break;
+    }
+}
+
+// Forward feed, end actions and closing action of a receipt job.
+void receipt_end(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    if (o->fwdfeed != 0) {
+        trace("\tfwdfeed:%d.\n", o->fwdfeed);
+        if (o->fwdfeed != -1)
+            print_blank(prt, o->fwdfeed);
+    }
+    trace("\tticketmode:%d.\n", o->ticketmode);
+    if (o->ticketmode == 0)
+        trace("\tticketmode:False.\n");
+    document_actions(prt, AT_DOC_END);
+    receipt_closing(prt);
+}
+
+}  // namespace
+
+// Send the job settings and start actions (receipt) or the label setup.
+void start_doc(zilt_dev_t *prt)
+{
+    trace("+start_doc start.\n");
+    prt->rending->lastStripBlanksHeight = 0;
+    if (receipt_class(prt))
+        receipt_start(prt);
+    else if (label_class(prt))
+        label_start(prt);
+    fflush(stdout);
+    trace("-start_doc finished.\n");
+}
+
+// Reset the page position before a page; blank rows owed by the previous
+// page are dropped.
+void start_page(zilt_dev_t *prt)
+{
+    trace("+start_page start.\n");
+    prt->rending->currentY = 0;
+    prt->rending->lastStripBlanksHeight = 0;
+    trace("-start_page finished.\n");
+}
+
+// Position the paper after a receipt page: the next ticket, or the feed
+// that brings the page's end past the cutter when every page is cut.
+void end_page(zilt_dev_t *prt)
+{
+    trace("+end_page start.\n");
+    if (receipt_class(prt)) {
+        const zilt_printer_option_t *o = prt->devoptions;
+        zilt_rending_t *r = prt->rending;
+        r->currentY = 0;
+        if (!o->pagemode && o->ticketmode)
+            r->lastStripBlanksHeight = 0;
+        trace("\tlastStripBlanksHeight:%d.\n", r->lastStripBlanksHeight);
+        if (o->islabelprinter && o->ticketmode)
+            print_position_next_ticket(prt);
+        trace("-formfeed is :%d\n", o->formfeed);
+        trace("-cutdistance is :%d\n", o->cutdistance);
+        if (o->formfeed == FORMFEED_CUT_EVERY_PAGE) {
+            // The cut itself is placed while the next page prints, the last one by end_doc.
+            int cut_distance = dot_rows(static_cast<double>(scaled(o->cutdistance, 10) / 2), o->motion_v);
+            print_blank(prt, cut_distance / 2);
+        }
+    }
+    trace("-end_page finished.\n");
+}
+
+// Send the closing actions, feed and cut (receipt) or the label print command.
+void end_doc(zilt_dev_t *prt)
+{
+    trace("+end_doc start.\n");
+    if (receipt_class(prt))
+        receipt_end(prt);
+    else if (label_class(prt))
+        printer_qav_print(prt);
+    fflush(stdout);
+    trace("-end_doc finished.\n");
+}

@@ -1,14 +1,232 @@
-// Receipt band output and job settings (bodies come with the output work).
+// Receipt raster output: dot rows as image bands, blank rows as paper feeds,
+// the cut and the move to the next ticket.
 #include "print.h"
 
-int print_dotline(zilt_dev_t *, const unsigned char *, int, int) { return 0; }
-int print_blank(zilt_dev_t *, int) { return 0; }
-int print_cut_page(zilt_dev_t *) { return 0; }
-int print_position_next_ticket(zilt_dev_t *) { return 0; }
-int printer_set_speed(zilt_dev_t *) { return 0; }
-int printer_set_density(zilt_dev_t *) { return 0; }
-int printer_set_linespacing(zilt_dev_t *) { return 0; }
-int print_beep(zilt_dev_t *) { return 0; }
-int print_open_drawer(zilt_dev_t *, int) { return 0; }
-int print_logo(zilt_dev_t *) { return 0; }
-int printer_set_align(zilt_dev_t *) { return 0; }
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <zilt/cmd.h>
+
+#include "util.h"
+
+namespace {
+
+// Most dot rows one blank feed command carries.
+constexpr int BLANK_ROWS_PER_COMMAND = 255;
+
+// ESC J 0: the empty feed that closes every band on the control boards.
+constexpr uint8_t EMPTY_FEED[] = {0x1B, 0x4A, 0x00};
+
+// Mode flags of every command: the printer's class word.
+uint32_t class_flags(const zilt_printer_option_t *o) { return static_cast<uint32_t>(o->printer_class); }
+
+// The GX12 and GX19 receipt control boards take their bands at full width,
+// each closed by an empty feed, and blank rows as plain feeds.
+bool needs_control_board_form(const zilt_printer_option_t *o)
+{
+    return o->printer_model == static_cast<int32_t>(ZILT_MODEL_ID_GX12) ||
+           o->printer_model == static_cast<int32_t>(ZILT_MODEL_ID_GX19);
+}
+
+const char *model_name(const zilt_printer_option_t *o) { return o->printer_name ? o->printer_name : ""; }
+
+// Bytes of the widest row of a band once trailing zero bytes are dropped;
+// stops early when one row is inked up to its last byte.
+int inked_width(const unsigned char *band, int widthBytes, int rows)
+{
+    int widest = 0;
+    for (int r = 0; r < rows && widest < widthBytes; ++r) {
+        const unsigned char *row = band + static_cast<size_t>(r) * widthBytes;
+        int len = widthBytes;
+        while (len > widest && row[len - 1] == 0)
+            --len;
+        widest = std::max(widest, len);
+    }
+    return widest;
+}
+
+// Leading zero bytes that every row of a band shares.
+int common_blank_lead(const unsigned char *band, int widthBytes, int rows)
+{
+    int lead = widthBytes;
+    for (int r = 0; r < rows && lead > 0; ++r) {
+        const unsigned char *row = band + static_cast<size_t>(r) * widthBytes;
+        int n = 0;
+        while (n < lead && row[n] == 0)
+            ++n;
+        lead = n;
+    }
+    return lead;
+}
+
+// Set the left margin in front of a shifted band; the margin counts dots,
+// eight per byte of shift. A refused margin ends the filter.
+void send_left_margin(uint32_t flags, uint8_t *cmd, int shift_bytes)
+{
+    uint32_t pos = 0;
+    int rc = zilt_cmd_set_left_margin(flags, shift_bytes * 8, cmd, PRINT_CMD_SIZE, &pos);
+    if (rc != ZILT_SUCCESS)
+        msgerrno(ERR, rc);
+    write_bytes(cmd, static_cast<int>(pos));
+}
+
+}  // namespace
+
+// Print a run of dot rows as image bands narrowed to their inked width.
+int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes, int dwHeight)
+{
+    static uint8_t cmd[PRINT_CMD_SIZE];
+    if (dwHeight <= 0)
+        return 0;
+    const zilt_printer_option_t *o = prt->devoptions;
+    const uint32_t flags = class_flags(o);
+    trace("+print_dotline(pData:%d,dwWidthBytes:%d,dwHeight:%d) start.\n",
+          static_cast<int>(reinterpret_cast<intptr_t>(pData)), dwWidthBytes, dwHeight);
+    const bool board = needs_control_board_form(o);
+    // Shifted bands print behind a left margin; never on the control boards.
+    const bool shifting = o->issupportshiftline && !board;
+    if (prt->rending->lastStripBlanksHeight > 0)
+        prt->rending->lastStripBlanksHeight = 0;
+
+    int dwPer = dwWidthBytes > 0 ? std::min(prt->databufsize / dwWidthBytes, o->max_render_height) : 0;
+    if (dwPer <= 0 || prt->databufsize < dwWidthBytes)
+        msg(ERR, "prt databufsize is too small!/n");
+
+    int margin = 0;  // left margin the printer holds from the last shifted band
+    int dwLineCnt = 0;
+    for (int dwStartlineNo = 0; dwStartlineNo < dwHeight; dwStartlineNo += dwLineCnt) {
+        dwLineCnt = std::min(dwPer, dwHeight - dwStartlineNo);
+        const unsigned char *band = pData + static_cast<size_t>(dwStartlineNo) * dwWidthBytes;
+
+        int shift = 0;
+        int thisLineWidth;
+        if (board) {
+            thisLineWidth = std::min(dwWidthBytes, o->printer_width);
+        } else {
+            int maxLineWidth = inked_width(band, dwWidthBytes, dwLineCnt);
+            if (o->printer_width < dwWidthBytes)
+                maxLineWidth = o->printer_width;
+            if (shifting) {
+                trace("\tisSupportShiftLine:TRUE");
+                // Keep at least one byte of the band, so the margin stays inside the printer's width.
+                shift = std::max(0, std::min(common_blank_lead(band, dwWidthBytes, dwLineCnt), maxLineWidth - 1));
+                maxLineWidth -= shift;
+            }
+            thisLineWidth = maxLineWidth;
+        }
+
+        if (shifting) {
+            trace("\tcmd_shift_dotline");
+            send_left_margin(flags, cmd, shift);
+            margin = shift;
+        }
+
+        uint32_t pos = 0;
+        if (thisLineWidth == dwWidthBytes) {
+            // The band spans the whole row: its rows go out straight from the page.
+            trace("\tthisLineWidth==dwWidthBytes");
+            trace("-pDevOptions->printer_class:%d name:%s  \n", o->printer_class, model_name(o));
+            int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, dwWidthBytes, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
+            if (rc != ZILT_SUCCESS)
+                msgerrno(ERR, rc);
+            trace("\tQAV-1");
+            write_bytes(cmd, static_cast<int>(pos));
+            write_bytes(band, dwLineCnt * dwWidthBytes);
+        } else {
+            int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, thisLineWidth, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
+            if (rc != ZILT_SUCCESS)
+                msg(ERR, "Error in print_dotline");
+            // Narrower than the row: copy each row's kept bytes together.
+            for (int r = 0; r < dwLineCnt; ++r)
+                std::memcpy(prt->databuf + static_cast<size_t>(r) * thisLineWidth,
+                            band + static_cast<size_t>(r) * dwWidthBytes + shift, static_cast<size_t>(thisLineWidth));
+            write_bytes(cmd, static_cast<int>(pos));
+            write_bytes(prt->databuf, dwLineCnt * thisLineWidth);
+            trace("\tone section complete.\n");
+        }
+
+        if (board) {
+            std::memcpy(cmd, EMPTY_FEED, sizeof EMPTY_FEED);
+            write_bytes(cmd, sizeof EMPTY_FEED);
+        }
+    }
+    // What follows the run (feeds, logo, the next job) prints from the left edge again.
+    if (margin != 0)
+        send_left_margin(flags, cmd, 0);
+
+    fflush(stdout);
+    int rc = 0;
+    trace("-print_dotline finished(%d) %s\n", rc, print_result_text(rc));
+    return rc;
+}
+
+// Feed the paper over blank dot rows: white images, or plain feeds on the
+// control boards, at most 255 rows per command.
+int print_blank(zilt_dev_t *prt, int blank_counter)
+{
+    static uint8_t cmd[PRINT_CMD_SIZE];
+    trace("+print_blank(blank_counter:%d) start.\n", blank_counter);
+    if (blank_counter <= 0)
+        return 0;
+    const zilt_printer_option_t *o = prt->devoptions;
+    const uint32_t flags = class_flags(o);
+    const bool board = needs_control_board_form(o);
+    std::memset(cmd, 0, sizeof cmd);
+
+    int curQty = 0;
+    for (int left = blank_counter; left > 0; left -= curQty) {
+        curQty = std::min(BLANK_ROWS_PER_COMMAND, left);
+        uint32_t pos = 0;
+        if (board) {
+            int rc = zilt_cmd_print_and_feed_paper(flags, curQty, cmd, PRINT_CMD_SIZE, &pos);
+            if (rc != ZILT_SUCCESS)
+                msgerrno(ERR, rc);
+            write_bytes(cmd, static_cast<int>(pos));
+        } else {
+            // An image 8 dots wide with no dot set moves the paper curQty rows.
+            int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, 1, curQty, cmd, PRINT_CMD_SIZE, &pos);
+            if (rc != ZILT_SUCCESS)
+                msgerrno(ERR, rc);
+            write_bytes(cmd, static_cast<int>(pos));
+            std::memset(cmd, 0, sizeof cmd);
+            write_bytes(cmd, curQty);
+        }
+    }
+
+    fflush(stdout);
+    int rc = 0;
+    trace("-print_blank finished(%d) %s\n", rc, print_result_text(rc));
+    return rc;
+}
+
+// Cut the paper at the current position.
+int print_cut_page(zilt_dev_t *prt)
+{
+    static uint8_t cmd[PRINT_CMD_SIZE];
+    const zilt_printer_option_t *o = prt->devoptions;
+    trace("+print_cut_page(printer_class:%d) start.\n", o->printer_class);
+    std::memset(cmd, 0, sizeof cmd);
+    uint32_t pos = 0;
+    uint8_t m = o->finalcut == ZILT_FINALCUT_FULL ? 1 : 0;
+    int rc = zilt_cmd_select_cut_mode_and_cut_paper(class_flags(o), m, cmd, PRINT_CMD_SIZE, &pos);
+    if (rc == ZILT_SUCCESS)
+        write_bytes(cmd, static_cast<int>(pos));
+    trace("-print_cut_page finished(%d) %s\n", rc, print_result_text(rc));
+    return rc;
+}
+
+// Move the paper to the start of the next ticket.
+int print_position_next_ticket(zilt_dev_t *prt)
+{
+    static uint8_t cmd[PRINT_CMD_SIZE];
+    const zilt_printer_option_t *o = prt->devoptions;
+    trace("+print_position_next_ticket(printer_class:%d) start.\n", o->printer_class);
+    uint32_t pos = 0;
+    int rc = zilt_cmd_print_and_return_standard_mode(class_flags(o), cmd, PRINT_CMD_SIZE, &pos);
+    if (rc == ZILT_SUCCESS)
+        write_bytes(cmd, static_cast<int>(pos));
+    trace("-print_position_next_ticket finished(%d) %s\n", rc, print_result_text(rc));
+    return rc;
+}
