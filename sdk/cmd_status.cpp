@@ -8,10 +8,6 @@
 
 using namespace zilt;
 
-#ifndef ZILT_ERR_VERSION_REPLY
-#define ZILT_ERR_VERSION_REPLY (-30)
-#endif
-
 namespace {
 
 // The third command set, known only to the version request and reply.

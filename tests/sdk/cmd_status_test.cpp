@@ -5,10 +5,6 @@
 #include <array>
 #include <string>
 
-#ifndef ZILT_ERR_VERSION_REPLY
-#define ZILT_ERR_VERSION_REPLY (-30)
-#endif
-
 namespace {
 
 using namespace cmdtest;
