@@ -98,6 +98,17 @@ ZILT_API int zilt_set_last_error(int code);
    lookup fails, the error number the lookup reports. */
 ZILT_API int zilt_format_error_ansi(int code, int language, char *buffer, int offset, int size);
 
+/* Text of a result code as zero-terminated wide characters at
+   buffer + offset. offset counts wide characters and size the bytes of the
+   whole buffer, so the room is size / sizeof(wchar_t) - offset wide
+   characters, first cleared. The texts read the same whatever the process
+   locale; the locale is never changed.
+   Result: 0; ZILT_ERR_BUFFER when the text with its terminator does not fit
+   (the room stays all zero), the buffer is absent or there is no room;
+   ZILT_ERR_PARAM for a negative offset or a text that cannot be converted;
+   for a positive code whose system lookup fails, its error number. */
+ZILT_API int zilt_format_error_wchar(int code, int language, wchar_t *buffer, int offset, int size);
+
 ZILT_END_DECLS
 
 #endif

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,109 @@ TEST(ErrorAnsi, EveryTableRowIsReachable)
     EXPECT_EQ(rows, 57);
 }
 
+// The wide text of a code, into a 256-character buffer.
+std::wstring wide(int code, int language, int *result = nullptr)
+{
+    wchar_t buf[256];
+    std::wmemset(buf, L'x', 256);
+    int r = zilt_format_error_wchar(code, language, buf, 0, sizeof buf);
+    if (result != nullptr)
+        *result = r;
+    return std::wstring(buf, wcsnlen(buf, 256));
+}
+
+// Puts the process in a character-type locale and restores the old one.
+struct ctype_locale {
+    std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    explicit ctype_locale(const char *name) { EXPECT_NE(std::setlocale(LC_CTYPE, name), nullptr) << name; }
+    ~ctype_locale() { std::setlocale(LC_CTYPE, saved.c_str()); }
+};
+
+struct wide_case {
+    int code;
+    int language;
+    std::wstring text;
+};
+
+// The GBK texts decode the same in every locale, and the locale stays put.
+TEST(ErrorWide, TextsReadTheSameInEveryLocale)
+{
+    const wide_case cases[] = {
+        {ZILT_ERR_UNKNOWN_MODEL, ZILT_LANG_CHINESE, L"无法识别的打印机型号。请使用正确的打印机型号！"},
+        {ZILT_ERR_UNKNOWN_MODEL, 0, L"Unable to identify the printer model. Please correct the printer model"},
+        {ZILT_ERR_DRIVER_STATE, ZILT_LANG_CHINESE, L"驱动打印机状态错误。\n请检查打印机状态！"},
+        {ZILT_ERR_LIBUSB_ACCESS, 0, L"LIBUSB：IO Access Error. Please confirm have assigned access right."},
+        {ZILT_ERR_LIBUSB_BUSY, ZILT_LANG_CHINESE, L"LIBUSB：IO 忙。请稍后重试！"},
+        {-5, ZILT_LANG_CHINESE, L"未知错误!"},
+        {-5, 0, L"Printer Unknown Error!"},
+    };
+    for (const char *name : {"C", "POSIX", "C.utf8"}) {
+        ctype_locale in(name);
+        const std::string current = std::setlocale(LC_CTYPE, nullptr);
+        for (const wide_case &c : cases) {
+            int r = -99;
+            EXPECT_EQ(wide(c.code, c.language, &r), c.text) << name << " code " << c.code;
+            EXPECT_EQ(r, ZILT_SUCCESS);
+        }
+        EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), current) << name;
+    }
+}
+
+TEST(ErrorWide, EveryTextDecodes)
+{
+    for (int code = -1300; code <= 0; ++code)
+        for (int language : {0, ZILT_LANG_CHINESE}) {
+            int r = -99;
+            EXPECT_FALSE(wide(code, language, &r).empty()) << "code " << code;
+            EXPECT_EQ(r, ZILT_SUCCESS) << "code " << code << " language " << language;
+        }
+}
+
+TEST(ErrorWide, PositiveCodesAreSystemErrors)
+{
+    int r = -99;
+    EXPECT_EQ(wide(ENOENT, ZILT_LANG_CHINESE, &r), L"No such file or directory");
+    EXPECT_EQ(r, 0);
+    wide(100000, 0, &r);
+    EXPECT_EQ(r, EINVAL);
+}
+
+// offset counts wide characters and size the bytes of the whole buffer:
+// nothing is written before the offset or past the size, whatever the offset.
+TEST(ErrorWide, RoomEndsAtTheBufferSize)
+{
+    const std::wstring text = L"未知错误!";
+    const int n = static_cast<int>(text.size());
+    const int chars = n + 1 + 5;
+    for (int offset = 0; offset <= chars + 2; ++offset) {
+        std::vector<wchar_t> buf(chars + 8, L'x');
+        int size = chars * static_cast<int>(sizeof(wchar_t)) + 3;  // a partial character is no room
+        int r = zilt_format_error_wchar(-5, ZILT_LANG_CHINESE, buf.data(), offset, size);
+        EXPECT_EQ(r, offset <= chars - n - 1 ? ZILT_SUCCESS : ZILT_ERR_BUFFER) << "offset " << offset;
+        for (int i = 0; i < offset && i < chars; ++i)
+            EXPECT_EQ(buf[i], L'x') << "offset " << offset << " wrote at " << i;
+        for (int i = chars; i < chars + 8; ++i)
+            EXPECT_EQ(buf[i], L'x') << "offset " << offset << " wrote past the size at " << i;
+        if (r == ZILT_SUCCESS) {
+            EXPECT_EQ(std::wstring(buf.data() + offset), text);
+        } else if (offset < chars) {
+            EXPECT_TRUE(std::all_of(buf.begin() + offset, buf.begin() + chars, [](wchar_t c) { return c == 0; }));
+        }
+    }
+}
+
+TEST(ErrorWide, BadBuffersAreRefused)
+{
+    wchar_t buf[64];
+    std::wmemset(buf, L'x', 64);
+    EXPECT_EQ(zilt_format_error_wchar(ZILT_ERR_PARAM, 0, nullptr, 0, 1024), ZILT_ERR_BUFFER);
+    EXPECT_EQ(zilt_format_error_wchar(ZILT_ERR_PARAM, 0, buf, 0, 0), ZILT_ERR_BUFFER);
+    EXPECT_EQ(zilt_format_error_wchar(ZILT_ERR_PARAM, 0, buf, 0, -4), ZILT_ERR_BUFFER);
+    EXPECT_EQ(zilt_format_error_wchar(ZILT_ERR_PARAM, 0, buf, 0, 3), ZILT_ERR_BUFFER);
+    EXPECT_EQ(zilt_format_error_wchar(ZILT_ERR_PARAM, 0, buf + 4, -4, sizeof buf), ZILT_ERR_PARAM);
+    EXPECT_EQ(std::wstring(buf, 64), std::wstring(64, L'x'));
+}
+
 // A text goes in whole with its terminator, or the room stays all zero.
 TEST(ErrorAnsi, TextFitsOnlyWithItsTerminator)
 {
@@ -127,7 +232,9 @@ TEST(LastError, OnlyTheSetterChangesIt)
 {
     EXPECT_EQ(zilt_get_last_error(), ZILT_SUCCESS);
     char buf[4];
+    wchar_t wbuf[4];
     zilt_format_error_ansi(ZILT_ERR_UNKNOWN_MODEL, 0, buf, 0, sizeof buf);
+    zilt_format_error_wchar(ZILT_ERR_UNKNOWN_MODEL, 0, wbuf, 0, sizeof wbuf);
     EXPECT_EQ(zilt_get_last_error(), ZILT_SUCCESS);
     EXPECT_EQ(zilt_set_last_error(ZILT_ERR_MODEL_TYPE), ZILT_ERR_MODEL_TYPE);
     EXPECT_EQ(zilt_get_last_error(), ZILT_ERR_MODEL_TYPE);
