@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,12 @@ struct Case {
 // A builder call with the row's flags and the runner's buffer, size and position.
 #define B(call) [](uint32_t f, [[maybe_unused]] uint8_t *b, uint32_t s, uint32_t *p) { return call; }
 
-// Image and character data of the rows: byte i is (7 i + 1) mod 256.
+// Image and character data of the rows, enough for the largest graphics:
+// byte i is (7 i + 1) mod 256.
 inline const uint8_t *pattern()
 {
     static const std::vector<uint8_t> data = [] {
-        std::vector<uint8_t> d(1 << 16);
+        std::vector<uint8_t> d(2304 * 1024);
         for (size_t i = 0; i < d.size(); ++i)
             d[i] = static_cast<uint8_t>(7 * i + 1);
         return d;
@@ -57,6 +59,9 @@ inline Bytes with_pattern(std::initializer_list<uint8_t> head, size_t n)
     out.insert(out.end(), pattern(), pattern() + n);
     return out;
 }
+
+// Failure messages name the row instead of dumping its bytes.
+inline void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
 
 inline void check(const Case &c)
 {
