@@ -1,17 +1,346 @@
-// Label command sequence (bodies come with the label work).
-#include "print.h"
+// Label printers (TSPL): setup and print command lines, and the label page
+// sent as one BITMAP command with its own setup.
+#include "print_label.h"
 
-int printer_qav_set_page_size(zilt_dev_t *) { return 0; }
-int printer_qav_set_denisty(zilt_dev_t *) { return 0; }
-int printer_qav_rotate(zilt_dev_t *) { return 0; }
-int printer_qav_set_reference(zilt_dev_t *) { return 0; }
-int printer_qav_set_offset(zilt_dev_t *) { return 0; }
-int printer_qav_set_peel(zilt_dev_t *) { return 0; }
-int printer_qav_set_cutter(zilt_dev_t *) { return 0; }
-int printer_qav_set_partial_cutter(zilt_dev_t *) { return 0; }
-int printer_qav_set_tear(zilt_dev_t *) { return 0; }
-int printer_qav_before_print(zilt_dev_t *) { return 0; }
-int printer_qav_feed(zilt_dev_t *) { return 0; }
-int printer_qav_print(zilt_dev_t *) { return 0; }
-void print_tsc_bitmap(zilt_dev_t *, unsigned char *, long, long) {}
-int ztRenderingData(zilt_dev_t *, unsigned char *, long, long) { return 1; }
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include <zilt/error.h>
+#include <zilt/types.h>
+
+#include "util.h"
+
+namespace {
+
+// Every TSPL command line is composed in a buffer of this size.
+constexpr size_t CMD_SIZE = 255;
+using cmd_buf = std::array<char, CMD_SIZE>;
+
+// Image bytes go to the printer in pieces of this size.
+constexpr size_t PIECE_SIZE = 255;
+
+// Label stock sizes selectable by the page-size option, by index.
+constexpr std::array<std::string_view, 13> page_sizes = {
+    "100 mm,100 mm", "100 mm,113 mm", "100 mm,149 mm", "100 mm,150 mm", "100 mm,170 mm",
+    "100 mm,180 mm", "100 mm,190 mm", "100 mm,201 mm", "100 mm,203 mm", "100 mm,250 mm",
+    "100 mm,280 mm", "100 mm,290 mm", "105 mm,80 mm",
+};
+
+// Setup that goes ahead of the label bitmap: the label size follows the image.
+constexpr const char *bitmap_setup =
+    "SIZE %ld mm, %ld mm\r\n"
+    " \t\tDIRECTION 0,0\r\n"
+    " \t\tREFERENCE %ld,%ld\r\n"
+    " \t\tOFFSET 0 mm\r\n"
+    " \t\tSET PEEL OFF\r\n"
+    " \t\tSET CUTTER OFF\r\n"
+    " \t\tSET PARTIAL_CUTTER OFF\r\n"
+    " \t\tSET TEAR ON\r\n"
+    " \t\tCLS\r\n"
+    "        BITMAP 0,0,%ld,%ld,1,";
+
+// Text buffer of the bitmap setup.
+char bitmap_info[CMD_SIZE];
+
+// Does the printer take TSPL label commands?
+bool speaks_tspl(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
+
+// Compose a command text at the start of the cleared buffer; returns its length.
+__attribute__((format(printf, 2, 3))) size_t format_line(cmd_buf &cmd, const char *format, ...)
+{
+    cmd.fill(0);
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(cmd.data(), cmd.size() - 2, format, ap);
+    va_end(ap);
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), cmd.size() - 3);
+}
+
+// Send the command text of length n with its CR LF.
+void send_line(cmd_buf &cmd, size_t n)
+{
+    cmd[n] = '\r';
+    cmd[n + 1] = '\n';
+    write_bytes(cmd.data(), static_cast<int>(n + 2));
+}
+
+// Trace the start of a fixed command and send it to a TSPL printer.
+int fixed_command(zilt_dev_t *prt, cmd_buf &cmd, const char *start_trace, const char *text)
+{
+    trace("%s", start_trace);
+    if (!speaks_tspl(prt))
+        return ZILT_ERR_MODEL_TYPE;
+    send_line(cmd, format_line(cmd, "%s", text));
+    return ZILT_SUCCESS;
+}
+
+// The part of the page that the label shifts keep, and where it lands.
+// A horizontal shift counts image bytes (8 dots, 1 mm), a vertical one
+// millimetres of 8 rows; a positive shift moves the image right or down and
+// drops what falls off the far side, a negative one drops the near side.
+struct label_area {
+    long wLeft, wRight;  // bytes kept of every row
+    long hTop, hBottom;  // rows kept
+    long sizeH;          // rows the label height is reckoned from
+    long x, y;           // reference point in dots
+    long width() const { return wRight - wLeft; }
+    long height() const { return hBottom - hTop; }
+    bool empty() const { return width() <= 0 || height() <= 0; }
+};
+
+// Work out the kept area of a page from the label shift options.
+label_area shifted_area(const zilt_printer_option_t *opt, long dwWidthBytes, long dwHeight)
+{
+    const long h = opt->qavhorilength;
+    const long v = opt->qavvertlength;
+    label_area a{0, dwWidthBytes, 0, dwHeight, dwHeight, 0, 0};
+    if (h < 0)
+        a.wLeft = -h;
+    else if (h > 0)
+        a.wRight = dwWidthBytes - h;
+    if (v < 0) {
+        a.hTop = 8 * -v;
+        a.sizeH = dwHeight - 8 * -v;
+    } else if (v > 0) {
+        a.hBottom = dwHeight - 8 * v;
+    }
+    a.x = h >= 1 ? 8 * h : 0;
+    a.y = v >= 1 ? 8 * v : 0;
+    return a;
+}
+
+// Label height in millimetres at 8 rows per millimetre: one more when the
+// page reaches more than a millimetre past the kept rows.
+long label_height_mm(long sizeH, long dwHeight)
+{
+    float mm = static_cast<float>(sizeH) * 0.125f;
+    if (static_cast<float>(dwHeight) > (mm + 1.0f) / 0.125f)
+        mm += 1.0f;
+    return static_cast<long>(mm);
+}
+
+// Tell the scheduler log that the shifts left nothing of the page to print.
+void report_empty_area(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight)
+{
+    char text[CMD_SIZE];
+    snprintf(text, sizeof text,
+             "label shift HoriLength %d, VertLength %d leaves nothing of the %ld x %ld page: no label sent",
+             prt->devoptions->qavhorilength, prt->devoptions->qavvertlength, dwWidthBytes, dwHeight);
+    msg(DBG, text);
+}
+
+// Send the label setup and the BITMAP command that the image bytes follow.
+void send_bitmap_setup(long dwWidthBytes, long dwHeight, const label_area &a)
+{
+    int n = snprintf(bitmap_info, sizeof bitmap_info, bitmap_setup, dwWidthBytes, label_height_mm(a.sizeH, dwHeight),
+                     a.x, a.y, a.width(), a.height());
+    write_bytes(bitmap_info, std::min(n, static_cast<int>(sizeof bitmap_info) - 1));
+}
+
+// Trace "***** i = <i> \n" for each of the n image bytes, composed in
+// memory and written in large blocks so a traced label stays fast.
+void trace_inverted_bytes(size_t n)
+{
+    if (zilt_trace_handle == nullptr)
+        return;
+    static char block[1 << 16];
+    constexpr std::string_view head = "***** i = ";
+    size_t used = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (sizeof block - used < 32) {
+            fwrite(block, 1, used, zilt_trace_handle);
+            fflush(zilt_trace_handle);
+            used = 0;
+        }
+        std::memcpy(block + used, head.data(), head.size());
+        used += head.size();
+        used = std::to_chars(block + used, block + sizeof block, i).ptr - block;
+        block[used++] = ' ';
+        block[used++] = '\n';
+    }
+    fwrite(block, 1, used, zilt_trace_handle);
+    fflush(zilt_trace_handle);
+}
+
+// TSPL's bitmap prints a dot for a 0 bit, so the raster is inverted.
+void invert_image(unsigned char *pData, size_t n)
+{
+    trace_inverted_bytes(n);
+    for (size_t i = 0; i < n; ++i)
+        pData[i] = static_cast<unsigned char>(~pData[i]);
+}
+
+// Send the kept area as one stream of image bytes in pieces of 255.
+void send_area(const unsigned char *pData, long dwWidthBytes, const label_area &a)
+{
+    if (a.width() == dwWidthBytes) {
+        // Whole rows lie back to back in memory: send them where they are.
+        const unsigned char *p = pData + a.hTop * dwWidthBytes;
+        const size_t n = static_cast<size_t>(a.height()) * static_cast<size_t>(dwWidthBytes);
+        for (size_t off = 0; off < n; off += PIECE_SIZE)
+            write_bytes(p + off, static_cast<int>(std::min(PIECE_SIZE, n - off)));
+        return;
+    }
+    static unsigned char piece[PIECE_SIZE];
+    size_t used = 0;
+    for (long row = a.hTop; row < a.hBottom; ++row) {
+        const unsigned char *p = pData + row * dwWidthBytes + a.wLeft;
+        size_t left = static_cast<size_t>(a.width());
+        while (left > 0) {
+            size_t k = std::min(PIECE_SIZE - used, left);
+            std::memcpy(piece + used, p, k);
+            used += k;
+            p += k;
+            left -= k;
+            if (used == PIECE_SIZE) {
+                write_bytes(piece, static_cast<int>(used));
+                used = 0;
+            }
+        }
+    }
+    if (used > 0)
+        write_bytes(piece, static_cast<int>(used));
+}
+
+}  // namespace
+
+// Select the label stock from the page-size table (SIZE).
+int printer_qav_set_page_size(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    const int index = prt->devoptions->qavpagesize;
+    trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
+    if (!speaks_tspl(prt))
+        return ZILT_SUCCESS;
+    if (index < 0 || static_cast<size_t>(index) >= page_sizes.size()) {
+        // No stock of that number: the printer keeps the size it has.
+        trace("\tqavpagesize:%d is not in the page size table, no SIZE sent.\n", index);
+        return ZILT_ERR_PARAM;
+    }
+    const std::string_view size = page_sizes[static_cast<size_t>(index)];
+    send_line(cmd, format_line(cmd, "SIZE %.*s", static_cast<int>(size.size()), size.data()));
+    return ZILT_SUCCESS;
+}
+
+// Set the print darkness (DENSITY).
+int printer_qav_set_denisty(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    trace("+printer_set_density start.\n");
+    if (!speaks_tspl(prt))
+        return ZILT_ERR_MODEL_TYPE;
+    size_t n = format_line(cmd, "DENSITY %d", prt->devoptions->qavdensity);
+    trace("+Density cmdsize = %d.\n", static_cast<int>(n));
+    send_line(cmd, n);
+    return ZILT_SUCCESS;
+}
+
+// Set the print direction: rotation 0 prints the label the normal way up.
+int printer_qav_rotate(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    const char *text = prt->devoptions->qavturn == 0 ? "DIRECTION 1,0" : "DIRECTION 0,0";
+    return fixed_command(prt, cmd, "+printer_rotate start.\n", text);
+}
+
+// Put the label origin at the top left corner.
+int printer_qav_set_reference(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_reference start.\n", "REFERENCE 0,0");
+}
+
+// Stop the label at its tear position with no extra offset.
+int printer_qav_set_offset(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_offset start.\n", "OFFSET 0 mm");
+}
+
+// Switch the peeler off.
+int printer_qav_set_peel(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_peel start.\n", "SET PEEL OFF");
+}
+
+// Switch the cutter off.
+int printer_qav_set_cutter(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_cutter start.\n", "SET CUTTER OFF");
+}
+
+// Switch the partial cutter off.
+int printer_qav_set_partial_cutter(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_pattial_cutter start.\n", "SET PARTIAL_CUTTER OFF");
+}
+
+// Move each printed label to the tear bar.
+int printer_qav_set_tear(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_set_tear start.\n", "SET TEAR ON");
+}
+
+// Clear the printer's image buffer before the label is drawn.
+int printer_qav_before_print(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+CMD CLS.\n", "CLS");
+}
+
+// Feed 80 dots of label stock.
+int printer_qav_feed(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_qav_feed start.\n", "FEED 80");
+}
+
+// Print the label in the image buffer once.
+int printer_qav_print(zilt_dev_t *prt)
+{
+    static cmd_buf cmd;
+    return fixed_command(prt, cmd, "+printer_qav_print start.\n", "PRINT 1,1");
+}
+
+// Send a whole label page as one bitmap with its own setup and print it.
+void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight)
+{
+    const label_area a = shifted_area(prt->devoptions, dwWidthBytes, dwHeight);
+    trace("\tDebug-----pData:%p, info:%p, dwWidthBytes:%d\n", static_cast<void *>(pData),
+          static_cast<void *>(bitmap_info), static_cast<int>(dwWidthBytes));
+    if (a.empty()) {
+        // Nothing to draw: sending the setup and PRINT would waste a blank label.
+        report_empty_area(prt, dwWidthBytes, dwHeight);
+        return;
+    }
+    send_bitmap_setup(dwWidthBytes, dwHeight, a);
+    invert_image(pData, static_cast<size_t>(dwWidthBytes) * static_cast<size_t>(dwHeight));
+    send_area(pData, dwWidthBytes, a);
+    // The only PRINT of the job: every PRINT prints the image buffer again.
+    printer_qav_print(prt);
+}
+
+// Second form of the bitmap output: not inverted, sent row by row; returns 1.
+int ztRenderingData(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight)
+{
+    trace("-ztRenderingData\n");
+    const label_area a = shifted_area(prt->devoptions, dwWidthBytes, dwHeight);
+    if (a.empty()) {
+        report_empty_area(prt, dwWidthBytes, dwHeight);
+        return 1;
+    }
+    send_bitmap_setup(dwWidthBytes, dwHeight, a);
+    for (long row = a.hTop; row < a.hBottom; ++row)
+        write_bytes(pData + row * dwWidthBytes + a.wLeft, static_cast<int>(a.width()));
+    printer_qav_print(prt);
+    return 1;
+}
