@@ -212,14 +212,16 @@ void end_page(zilt_dev_t *prt)
     trace("-end_page finished.\n");
 }
 
-// Send the closing actions, feed and cut (receipt) or the label print command.
+// Send the closing actions, feed and cut of a receipt job. A label job has
+// had its PRINT with the bitmap (or no label at all): every PRINT prints the
+// image buffer again, so another one here would waste a label.
 void end_doc(zilt_dev_t *prt)
 {
     trace("+end_doc start.\n");
     if (receipt_class(prt))
         receipt_end(prt);
     else if (label_class(prt))
-        printer_qav_print(prt);
+        trace("\tlabel printed with its bitmap, no PRINT at the end.\n");
     fflush(stdout);
     trace("-end_doc finished.\n");
 }
