@@ -4,10 +4,6 @@
 
 #include <new>
 
-#ifndef ZILT_ERR_HANDLE
-#define ZILT_ERR_HANDLE (-6)
-#endif
-
 using namespace zilt;
 
 namespace {

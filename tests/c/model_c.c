@@ -83,7 +83,7 @@ static void properties(void)
     CHECK(zilt_printer_model_get_property(&untagged, ZILT_MODEL_PROPERTY_ID, &type, buf, 4, &size) == ZILT_ERR_PARAM);
     CHECK(zilt_printer_model_get_by_id(4098, &untagged) == ZILT_ERR_PARAM);
     CHECK(zilt_printer_model_destroy(m) == ZILT_SUCCESS);
-    CHECK(zilt_printer_model_destroy(NULL) == -6);
+    CHECK(zilt_printer_model_destroy(NULL) == ZILT_ERR_HANDLE);
 }
 
 static void by_id(void)

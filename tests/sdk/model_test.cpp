@@ -211,7 +211,7 @@ TEST(ModelRecord, CreatorsRefuseUnknownKeysAndAbsentOutputs)
     ASSERT_EQ(zilt_printer_model_creator_by_identity("DOVREK GX12", &m), ZILT_SUCCESS);
     Model gx12(m);
     EXPECT_EQ(gx12->id, 6485);
-    EXPECT_EQ(zilt_printer_model_destroy(nullptr), -6); // ZILT_ERR_HANDLE
+    EXPECT_EQ(zilt_printer_model_destroy(nullptr), ZILT_ERR_HANDLE);
 }
 
 TEST(ModelRecord, RefillKeepsTagAndBitmapMode)
