@@ -1,0 +1,15 @@
+# PPD checks: cupstestppd over every generated PPD, and the PPDs read back
+# with libcups against the model catalogue.
+if(TARGET zilt_ppds AND TARGET rastertozilt)
+  find_program(ZILT_CUPSTESTPPD cupstestppd REQUIRED)
+  add_test(NAME ppd_cupstestppd
+    COMMAND ${CMAKE_COMMAND} -DPPD_DIR=${PROJECT_BINARY_DIR}/ppd -DFILTER=$<TARGET_FILE:rastertozilt>
+            -DROOT=${CMAKE_CURRENT_BINARY_DIR}/ppd-root -DCUPSTESTPPD=${ZILT_CUPSTESTPPD}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/ppd/cupstestppd.cmake)
+
+  add_executable(zilt_ppd_tests ${CMAKE_CURRENT_SOURCE_DIR}/ppd/ppd_test.cpp)
+  target_link_libraries(zilt_ppd_tests PRIVATE zilt Zilt::cups GTest::gtest GTest::gtest_main)
+  target_compile_definitions(zilt_ppd_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+  add_dependencies(zilt_ppd_tests zilt_ppds)
+  gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST)
+endif()
