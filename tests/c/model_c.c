@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 static int failures;
 
@@ -98,10 +99,29 @@ static void by_id(void)
     zilt_printer_model_detach();
 }
 
+static void wide(void)
+{
+    wchar_t buf[24];
+    int32_t total = -7, type = -7, size = -7;
+
+    CHECK(zilt_printer_model_get_manufacture_modelnames_wchar("ULMARA", buf, sizeof buf, &total) == 1);
+    CHECK(wcscmp(buf, L"VMA-417\tVMA-459\t") == 0 && total == 14);
+    CHECK(zilt_printer_model_get_manufacture_modelnames_wchar("Nobody", buf, sizeof buf, &total) == 0);
+    CHECK(zilt_printer_model_get_manufacture_modelnames_wchar("ZILT", NULL, 0, &total) == 1 && total == 177);
+
+    CHECK(zilt_printer_model_id_get_property_wchar(4098, ZILT_MODEL_PROPERTY_NAME, &type, buf, sizeof buf, &size) == ZILT_SUCCESS);
+    CHECK(type == ZILT_PROPERTY_TYPE_STRING && wcscmp(buf, L"RK350") == 0);
+    CHECK(size == (int32_t)(6 * sizeof(wchar_t)));
+    CHECK(zilt_printer_model_id_get_property_wchar(4100, ZILT_MODEL_PROPERTY_NAME, &type, buf, sizeof buf, &size) == ZILT_ERR_UNKNOWN_MODEL);
+    CHECK(zilt_printer_model_id_get_property_wchar(4098, 3, &type, buf, sizeof buf, &size) == ZILT_ERR_PARAM);
+    zilt_printer_model_detach();
+}
+
 int main(void)
 {
     model_names();
     properties();
     by_id();
+    wide();
     return failures != 0;
 }
