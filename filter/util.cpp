@@ -65,14 +65,6 @@ void append_hex(std::string &line, const unsigned char *data, size_t size, bool 
     }
 }
 
-// English text of a result code into info_buf (system text for codes above 0).
-void code_text(int error_no)
-{
-    std::memset(info_buf, 0, sizeof info_buf);
-    if (error_no > 0)
-        snprintf(info_buf, sizeof info_buf, "%s", strerror(error_no));
-}
-
 // Compose a line into a fixed buffer, cut at its size.
 void compose(char *buf, size_t size, const char *format, ...)
 {
@@ -147,7 +139,7 @@ int msgerrno(int level, int error_no)
     static char infoe[LINE_SIZE];
     if (error_no == 0)
         return 0;
-    code_text(error_no);
+    zilt_format_error_ansi(error_no, 0, info_buf, 0, INFO_BUF_SIZE);
     compose(infoe, sizeof infoe, "error(%i):%s", error_no, info_buf);
     msg(level, infoe);
     return error_no;
@@ -159,7 +151,7 @@ int msgerrno2(int level, int error_no, const char *error_info)
     static char infoe[LINE_SIZE];
     if (error_no == 0)
         return 0;
-    code_text(error_no);
+    zilt_format_error_ansi(error_no, 0, info_buf, 0, INFO_BUF_SIZE);
     compose(infoe, sizeof infoe, "%s error(%i):%s.\n", error_info, error_no, info_buf);
     msg(level, infoe);
     return error_no;

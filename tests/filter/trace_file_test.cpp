@@ -1,0 +1,97 @@
+// The trace file: created owner-only for every job, and never a way to make
+// the filter write through a link, block on a FIFO or spoil a stranger's file.
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "filter_fixture.h"
+
+namespace zt {
+namespace {
+
+class TraceFileTest : public FilterTest {
+protected:
+    void SetUp() override { unlink(trace_path().c_str()); }
+    void TearDown() override { unlink(trace_path().c_str()); }
+
+    // A one-page job that leaves the trace path as the test prepared it.
+    result run_keeping_path()
+    {
+        job j = receipt_job(write_raster({receipt_page(576, 24)}));
+        j.keep_trace = true;
+        j.timeout_seconds = 20;
+        return run_filter(j);
+    }
+};
+
+TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
+{
+    result first = run_keeping_path();
+    ASSERT_EQ(first.status, 0) << first.err;
+    struct stat st;
+    ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, geteuid());
+
+    write_file(trace_path(), std::string(200000, 'x'));
+    result second = run_keeping_path();
+    ASSERT_EQ(second.status, 0);
+    EXPECT_EQ(second.trace.rfind("INFO: rastertozilt filter started\n", 0), 0u);
+    EXPECT_EQ(second.trace.find('x' + std::string(20, 'x')), std::string::npos);
+}
+
+TEST_F(TraceFileTest, SymbolicLinkIsNotFollowed)
+{
+    std::string target = dir + "/precious";
+    write_file(target, "keep me");
+    ASSERT_EQ(symlink(target.c_str(), trace_path().c_str()), 0);
+    result r = run_keeping_path();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(target), "keep me");
+    struct stat st;
+    ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // Tracing is simply off: the job itself is unchanged.
+    EXPECT_TRUE(r.has_err("DEBUG: rastertozilt filter finished (cups:successful-ok)"));
+}
+
+TEST_F(TraceFileTest, FifoIsNeitherWaitedOnNorWrittenTo)
+{
+    ASSERT_EQ(mkfifo(trace_path().c_str(), 0600), 0);
+    for (bool with_reader : {false, true}) {
+        // With a reader present the open succeeds; the filter must still refuse it.
+        int reader = with_reader ? open(trace_path().c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        auto start = std::chrono::steady_clock::now();
+        result r = run_keeping_path();
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        if (reader >= 0) {
+            char c;
+            EXPECT_LE(read(reader, &c, 1), 0);
+            close(reader);
+        }
+    }
+}
+
+TEST_F(TraceFileTest, AnotherUsersFileIsLeftAlone)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the file to another user";
+    struct passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    write_file(trace_path(), "their data");
+    ASSERT_EQ(chown(trace_path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    result r = run_keeping_path();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(trace_path()), "their data");
+    struct stat st;
+    ASSERT_EQ(stat(trace_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid);
+}
+
+}  // namespace
+}  // namespace zt
