@@ -7,9 +7,11 @@ if(TARGET zilt_ppds AND TARGET rastertozilt)
             -DROOT=${CMAKE_CURRENT_BINARY_DIR}/ppd-root -DCUPSTESTPPD=${ZILT_CUPSTESTPPD}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/ppd/cupstestppd.cmake)
 
-  add_executable(zilt_ppd_tests ${CMAKE_CURRENT_SOURCE_DIR}/ppd/ppd_test.cpp)
+  add_executable(zilt_ppd_tests ${CMAKE_CURRENT_SOURCE_DIR}/ppd/ppd_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ppd/ppd_filter_test.cpp)
   target_link_libraries(zilt_ppd_tests PRIVATE zilt Zilt::cups GTest::gtest GTest::gtest_main)
-  target_compile_definitions(zilt_ppd_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
-  add_dependencies(zilt_ppd_tests zilt_ppds)
-  gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST)
+  target_compile_definitions(zilt_ppd_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd"
+    ZILT_FILTER="$<TARGET_FILE:rastertozilt>")
+  add_dependencies(zilt_ppd_tests zilt_ppds rastertozilt)
+  # The filter writes its trace at one fixed path: never beside the filter suite.
+  gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120)
 endif()
