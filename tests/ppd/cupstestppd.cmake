@@ -10,7 +10,15 @@ endif()
 file(REMOVE_RECURSE ${ROOT})
 file(MAKE_DIRECTORY ${ROOT}/usr/lib/cups/filter)
 file(CREATE_LINK ${FILTER} ${ROOT}/usr/lib/cups/filter/rastertozilt SYMBOLIC)
-execute_process(COMMAND ${CUPSTESTPPD} -R ${ROOT} ${ppds}
+# cupstestppd wants filters owned by root; a build by another user can
+# only have the filter's presence skipped.
+set(ignore)
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT uid STREQUAL "0")
+  set(ignore -I filters)
+  message(STATUS "not root: cupstestppd skips the filter checks")
+endif()
+execute_process(COMMAND ${CUPSTESTPPD} ${ignore} -R ${ROOT} ${ppds}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cupstestppd failed (${rc}):\n${out}${err}")
