@@ -58,6 +58,7 @@ constexpr int long_receipt = 3000; // mm
 constexpr int default_receipt = 297;
 constexpr int label_lengths[] = {30, 40, 50, 60, 80, 100}; // for heads narrower than the label sizes
 
+// A PostScript number for a size in points.
 std::string num(double v)
 {
     char s[32];
@@ -83,24 +84,28 @@ std::vector<choice> numbered(std::initializer_list<int> values, Text text)
     return out;
 }
 
+// The text of a numbered printer setting.
 std::string level(int v) { return "Level " + std::to_string(v); }
 
-// Paper fed at the document end for a FormfeedLength or CutPaperLength
-// value, in millimetres at 8 dot rows per millimetre, as the filter
-// computes it: (n * 10 / 2) / motion_v / 2 rows, (n * 10) / motion_v / 4.
+// Paper fed at the document end for a FormfeedLength value, in millimetres
+// at 8 dot rows per millimetre, as the filter computes it.
 double feed_mm(int n, float motion_v)
 {
     long rows = static_cast<long>(static_cast<long>(n * 10 / 2) / static_cast<double>(motion_v)) / 2;
     return rows / 8.0;
 }
+
+// Paper fed before the cut for a CutPaperLength value, in millimetres.
 double cut_feed_mm(int n, float motion_v)
 {
     long rows = static_cast<long>(static_cast<long>(n * 10) / static_cast<double>(motion_v)) / 4;
     return rows / 8.0;
 }
 
+// FormfeedLength and CutPaperLength values offered.
 const std::initializer_list<int> lengths = {0, 1, 2, 3, 4, 5, 6, 8, 10};
 
+// The options of a receipt printer, as far as its mechanism has them.
 std::vector<group> receipt_groups(const printer &p)
 {
     const model_profile &m = *p.profile;
@@ -154,6 +159,7 @@ std::vector<group> receipt_groups(const printer &p)
     return groups;
 }
 
+// The options of a label printer: label size, shifts, density, rotation.
 std::vector<group> label_groups(const printer &p)
 {
     option size{"PageStandard", "Label Size Setting", {{"-1", "Printer Setting"}}, "-1"};
@@ -200,6 +206,7 @@ int roll_mm(const printer &p)
     return static_cast<int>(std::lround(p.width_mm));
 }
 
+// Roll sizes as wide as the head, a long receipt and custom lengths.
 void receipt_media(std::FILE *out, const printer &p)
 {
     double w = p.row->width * 72.0 / DPI; // the page is as wide as the head
@@ -212,6 +219,7 @@ void receipt_media(std::FILE *out, const printer &p)
                  num(w).c_str(), num(long_receipt * MM).c_str());
 }
 
+// The label sizes the head can take, and custom labels.
 void label_media(std::FILE *out, const printer &p)
 {
     bool any = false;
@@ -232,6 +240,7 @@ void label_media(std::FILE *out, const printer &p)
                  num(p.row->width * 72.0 / DPI).c_str(), num(300 * MM).c_str());
 }
 
+// Write the option groups of one printer.
 void options(std::FILE *out, const std::vector<group> &groups)
 {
     for (const group &g : groups) {
@@ -262,6 +271,7 @@ std::string maker(const char *identity)
     return std::string(id.substr(0, id.find(' ')));
 }
 
+// Write the block of one printer: names, media and options.
 void printer_block(std::FILE *out, const printer &p)
 {
     std::fprintf(out, "\n{\n  Manufacturer \"%s\"\n  ModelName \"%s\"\n  ModelNumber %d\n  PCFileName \"%s\"\n",

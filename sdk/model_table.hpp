@@ -163,6 +163,7 @@ constexpr const zilt_printer_model_brief *find_row(Field field, std::string_view
     return nullptr;
 }
 
+// The first row of a model id.
 constexpr const zilt_printer_model_brief *find_row_by_id(int32_t id)
 {
     for (const zilt_printer_model_brief &row : model_brief_table)
