@@ -110,9 +110,8 @@ TEST(ModelLookup, FindById2CopiesTheLastRowOfTheId)
     EXPECT_EQ(zilt_printer_model_brief_find_by_id2(4097, nullptr), ZILT_ERR_PARAM);
 }
 
-TEST(ModelRecord, EveryIdentityBuildsItsRecord)
+TEST(ModelRecord, EveryModelIdBuildsItsRecord)
 {
-    std::set<std::string> identities;
     for (int32_t id : {4097, 4098, 4099, 4102, 4103, 4113, 4114, 4115, 4129, 4353, 4354, 4355, 4356, 4401, 4433,
                        4497, 5441, 5474, 5921, 6146, 6485, 6486, 37121, 37122, 38401, 4610}) {
         zilt_printer_model_brief last{};
