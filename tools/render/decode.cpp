@@ -139,7 +139,9 @@ constexpr Fixed kFixed[] = {
     {0x1B, 0x2D, 3, "ESC - underline"},
     {0x1B, 0x45, 3, "ESC E emphasis"},
     {0x1B, 0x47, 3, "ESC G double strike"},
-    {0x1B, 0x4D, 3, "ESC M character font"},
+    {0x1B, 0x4D, 3, "ESC M character font / card reader mode"},
+    {0x1B, 0x3C, 2, "ESC < return home"},
+    {0x1B, 0x55, 3, "ESC U unidirectional printing"},
     {0x1B, 0x52, 3, "ESC R international character set"},
     {0x1B, 0x74, 3, "ESC t code table"},
     {0x1B, 0x7B, 3, "ESC { upside-down"},
@@ -224,6 +226,18 @@ size_t EscPos::step(size_t at)
         return 1;
     default:
         break;
+    }
+    if (c == 0x04) {
+        list(at, 1, "EOT leave card reader mode");
+        return 1;
+    }
+    if (c == 0x1E && rest >= 3) {
+        list(at, 3, "RS USB control " + hex_bytes(p, 3));
+        return 3;
+    }
+    if (c == 0x7E && rest >= 3 && p[1] == 0x04 && p[2] == 0x7E) {
+        list(at, 3, "~ EOT ~ leave smart card mode");
+        return 3;
     }
     if (c >= 0x20 && c < 0x7F) {
         size_t len = 1;
@@ -459,10 +473,60 @@ size_t EscPos::step(size_t at)
         mark(MarkKind::Action, "BARCODE");
         return len;
     }
+    if (c == 0x1B && c1 == 0x4D && rest > 2 && p[2] == 0x53) {
+        // Encrypted head frame: ESC M S 00 len 02 body 03.
+        if (!need(at, 6, "ESC M S"))
+            return 0;
+        size_t len = p[4] + 4u;
+        if (len < 7) {
+            fail(at, "ESC M S", "frame length too small");
+            return 0;
+        }
+        if (!need(at, len, "ESC M S"))
+            return 0;
+        list(at, len, fmt("ESC M S encrypted head frame, %ld body bytes", static_cast<long>(len - 7)));
+        return len;
+    }
+    if (c == 0x1B && c1 == 0x4E) {
+        // Smart card: ESC N alone, ESC N n, or an APDU frame ESC N 13|15 00 00 len ...
+        if (rest > 2 && (p[2] == 0x13 || p[2] == 0x15)) {
+            if (!need(at, 6, "ESC N"))
+                return 0;
+            size_t len = 6u + p[5];
+            if (!need(at, len, "ESC N"))
+                return 0;
+            list(at, len, fmt("ESC N smart card frame, %ld bytes", static_cast<long>(len)));
+            return len;
+        }
+        if (rest < 3 || p[2] == 0x1B || p[2] == 0x1D || p[2] == 0x10 || p[2] == 0x1C) {
+            list(at, 2, "ESC N smart card read mode");
+            return 2;
+        }
+        list(at, 3, fmt("ESC N %ld smart card operating mode", p[2]));
+        return 3;
+    }
+    if (c == 0x1B && c1 == 0x23) {
+        if (!need(at, 5, "ESC #"))
+            return 0;
+        list(at, 5, "ESC # version request " + hex_bytes(p + 2, 3));
+        return 5;
+    }
+    if (c == 0x1C && c1 == 0x67) {
+        // FS g 1: write NV user memory (10 + count bytes); FS g 2: read it.
+        if (!need(at, 10, "FS g"))
+            return 0;
+        size_t count = p[8] + 256u * p[9];
+        size_t len = p[2] == 0x31 ? 10 + count : 10;
+        if (!need(at, len, "FS g"))
+            return 0;
+        list(at, len, fmt(p[2] == 0x31 ? "FS g 1 write %ld bytes of NV user memory" : "FS g 2 read %ld bytes of NV user memory",
+                          static_cast<long>(count)));
+        return len;
+    }
     if (c == 0x10 && c1 == 0x14) {
         if (!need(at, 3, "DLE DC4"))
             return 0;
-        size_t len = p[2] == 8 ? 10 : 5;
+        size_t len = p[2] == 8 ? 10 : p[2] == 7 ? 4 : 5;
         if (!need(at, len, "DLE DC4"))
             return 0;
         list(at, len, fmt("DLE DC4 fn=%ld real-time command", p[2]));
