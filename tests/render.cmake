@@ -4,7 +4,7 @@ if(ZILT_RENDER_TESTS AND TARGET zilt_decode)
   add_executable(zilt_render_tests ${ZILT_RENDER_TESTS})
   target_link_libraries(zilt_render_tests PRIVATE zilt_decode zilt GTest::gtest GTest::gtest_main)
   target_compile_definitions(zilt_render_tests PRIVATE
-    ZILT_RENDER_PATH="$<TARGET_FILE:zilt-render>" ZILT_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    ZILT_RENDER_PATH="$<TARGET_FILE:zilt-render>")
   if(TARGET zilt_testsupport)
     target_link_libraries(zilt_render_tests PRIVATE zilt_testsupport)
   endif()

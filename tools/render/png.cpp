@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,47 +77,53 @@ void draw_text(Rgb &img, int x, int y, std::string_view s)
 
 bool write_png(const Picture &pic, const std::string &path, std::string *why)
 {
-    Rgb img{pic.width, pic.height, std::vector<uint8_t>(static_cast<size_t>(pic.width) * pic.height * 3, 0xFF)};
+    // The paper on the left; actions are labelled in a grey margin beside it,
+    // so that no label covers a dot. A cut at the very end of the paper
+    // gets a few rows below it to be seen.
+    constexpr int kMargin = 96;
+    bool receipt_marks = !pic.marks.empty();
+    int width = std::max(pic.width, 1) + (receipt_marks ? kMargin : 0);
+    int height = std::max(pic.height, 1);
+    for (const Mark &m : pic.marks)
+        height = std::max(height, m.y + 14);
+    Rgb img{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, 0xFF)};
+    for (int y = 0; y < height; ++y)
+        for (int x = pic.width; x < width; ++x)
+            img.set(x, y, 0xE8, 0xE8, 0xE8);
     for (int y = 0; y < pic.height; ++y)
         for (int x = 0; x < pic.width; ++x)
             if (pic.at(x, y))
                 img.set(x, y, 0, 0, 0);
-    int free_y = 0;  // labels at the right edge stack downwards
+    int free_y = 0;  // labels in the margin stack downwards
     for (const Mark &m : pic.marks) {
+        int y = std::max(m.y, free_y);
         if (m.kind != MarkKind::Action) {
             // Dashed line across the paper where the knife cuts.
             bool partial = m.kind == MarkKind::PartialCut;
-            for (int x = 0; x < pic.width; ++x)
+            for (int x = 0; x < width; ++x)
                 if ((x / (partial ? 4 : 8)) % 2 == 0)
                     img.set(x, m.y, 0xE0, 0x20, 0x20);
-            draw_text(img, 2, m.y + 2, m.label);
+            draw_text(img, pic.width + 2, y + 2, m.label);
+            free_y = y + 14;
             continue;
         }
         if (m.box_width > 0) {
+            // Logo from NV memory: its box on the paper, its name in the box.
             for (int x = m.box_x; x < m.box_x + m.box_width; ++x) {
                 img.set(x, m.y, 0x10, 0x40, 0xD0);
                 img.set(x, m.y + m.box_height - 1, 0x10, 0x40, 0xD0);
             }
-            for (int y = m.y; y < m.y + m.box_height; ++y) {
-                img.set(m.box_x, y, 0x10, 0x40, 0xD0);
-                img.set(m.box_x + m.box_width - 1, y, 0x10, 0x40, 0xD0);
+            for (int yy = m.y; yy < m.y + m.box_height; ++yy) {
+                img.set(m.box_x, yy, 0x10, 0x40, 0xD0);
+                img.set(m.box_x + m.box_width - 1, yy, 0x10, 0x40, 0xD0);
             }
             draw_text(img, m.box_x + 4, m.y + 4, m.label);
             continue;
         }
-        // Actions stack at the right edge.
-        int x = pic.width - 8 * static_cast<int>(m.label.size()) - 2;
-        int y = m.y > free_y ? m.y : free_y;
-        draw_text(img, x < 0 ? 0 : x, y, m.label);
+        draw_text(img, pic.width + 2, y, m.label);
         free_y = y + 12;
     }
 
-    if (pic.width <= 0 || pic.height <= 0) {
-        // An empty strip still gives a valid picture of one white row.
-        img.width = pic.width > 0 ? pic.width : 1;
-        img.height = 1;
-        img.px.assign(static_cast<size_t>(img.width) * 3, 0xFF);
-    }
     std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!f) {
         if (why)
