@@ -51,6 +51,21 @@ int dot_rows(double length, double motion)
     return static_cast<int>(rows);
 }
 
+// Longest feed one option may ask for: 65535 dot rows, 4 m of paper at
+// 1/16 mm a row. PPD defaults and job options are typed in by people; a
+// runaway value would otherwise keep the printer feeding for minutes.
+constexpr int MAX_OPTION_FEED_ROWS = 65535;
+
+// Feed the dot rows an option asks for, at most MAX_OPTION_FEED_ROWS.
+void option_feed(zilt_dev_t *prt, int rows)
+{
+    if (rows > MAX_OPTION_FEED_ROWS) {
+        trace("	feed of %d rows cut to %d.\n", rows, MAX_OPTION_FEED_ROWS);
+        rows = MAX_OPTION_FEED_ROWS;
+    }
+    print_blank(prt, rows);
+}
+
 // Distance option scaled by a whole factor, without overflow.
 int64_t scaled(int32_t option, int factor) { return static_cast<int64_t>(option) * factor; }
 
@@ -110,7 +125,7 @@ void feed_to_cutter(zilt_dev_t *prt)
     trace("prt->devoptions->motion_v:%f.\n", static_cast<double>(o->motion_v));
     // Divided in single precision, as the profile keeps both values.
     int cutspacing = o->motion_v > 0.0f ? dot_rows(static_cast<double>(o->cut_spacing / o->motion_v), 1.0) : 0;
-    print_blank(prt, cutspacing / 2);
+    option_feed(prt, cutspacing / 2);
 }
 
 // The closing feed, cut or both that `formfeed` asks for at the end of a receipt job.
@@ -120,11 +135,11 @@ void receipt_closing(zilt_dev_t *prt)
     const double motion_v = o->motion_v;
     switch (o->formfeed) {
     case FORMFEED_FEED: {
-        print_blank(prt, dot_rows(CLOSING_FEED_LEAD, motion_v));
+        option_feed(prt, dot_rows(CLOSING_FEED_LEAD, motion_v));
         int feed_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10) / 2), motion_v);
         trace("prt->devoptions->feeddistance:%d.\n", o->feeddistance);
         trace("feed_distance:%d.\n", feed_distance);
-        print_blank(prt, feed_distance / 2);
+        option_feed(prt, feed_distance / 2);
         break;
     }
     case FORMFEED_FEED_AND_CUT: {
@@ -133,7 +148,7 @@ void receipt_closing(zilt_dev_t *prt)
         int cut_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10)), motion_v);
         trace("prt->devoptions->cutdistance:%d.\n", o->cutdistance);
         trace("cut_distance:%d.\n", cut_distance);
-        print_blank(prt, cut_distance / 4);
+        option_feed(prt, cut_distance / 4);
         print_cut_page(prt);
         break;
     }
@@ -153,7 +168,7 @@ void receipt_end(zilt_dev_t *prt)
     if (o->fwdfeed != 0) {
         trace("\tfwdfeed:%d.\n", o->fwdfeed);
         if (o->fwdfeed != -1)
-            print_blank(prt, o->fwdfeed);
+            option_feed(prt, o->fwdfeed);
     }
     trace("\tticketmode:%d.\n", o->ticketmode);
     if (o->ticketmode == 0)
@@ -206,7 +221,7 @@ void end_page(zilt_dev_t *prt)
         if (o->formfeed == FORMFEED_CUT_EVERY_PAGE) {
             // The cut itself is placed while the next page prints, the last one by end_doc.
             int cut_distance = dot_rows(static_cast<double>(scaled(o->cutdistance, 10) / 2), o->motion_v);
-            print_blank(prt, cut_distance / 2);
+            option_feed(prt, cut_distance / 2);
         }
     }
     trace("-end_page finished.\n");
