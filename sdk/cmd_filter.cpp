@@ -95,7 +95,7 @@ ZILT_API int zilt_cmd_print_raster_img_cmd_header(uint32_t flags, int m, int xby
     bool valid = in_range(xbytes, 1, 128) && in_range(lines, 1, 2303);
     if (control_board(flags)) {
         // GX12/GX19: set the print area width in dots, then open the rows.
-        int w = 8 * xbytes;
+        long long w = 8LL * xbytes;  // xbytes is not yet range-checked here
         return emit(flags, buf, size, pos, {0x1D, 0x57, lo(w), hi(w), 0x1B, 0x2A, 0x62, lo(lines), hi(lines)}, valid);
     }
     return emit(flags, buf, size, pos, {0x1D, 0x76, 0x30, lo(m), lo(xbytes), 0x00, lo(lines), hi(lines)}, valid);

@@ -30,6 +30,12 @@ set(missing ${declared})
 list(REMOVE_ITEM missing ${exported})
 set(extra ${exported})
 list(REMOVE_ITEM extra ${declared})
+# AddressSanitizer builds add an ODR indicator for each exported variable.
+foreach(name ${extra})
+  if(name MATCHES "^__odr_asan[._](.+)$" AND CMAKE_MATCH_1 IN_LIST declared)
+    list(REMOVE_ITEM extra ${name})
+  endif()
+endforeach()
 
 foreach(name ${missing})
   message("declared in ${HEADERS} but not exported: ${name}")
