@@ -105,10 +105,11 @@ int parse(int argc, char **argv, request &r)
             continue;
         }
         // Arguments: the required ones whatever they say, optional ones up to
-        // the next command name.
+        // the next command name; help's argument is a command name.
         if (current) {
             int have = static_cast<int>(r.list.back().args.size());
-            if (have < current->min_args || (have < current->max_args && !find_command(a))) {
+            bool help = r.list.back().name == "help";
+            if (have < current->min_args || (have < current->max_args && (help || !find_command(a)))) {
                 r.list.back().args.push_back(a);
                 continue;
             }

@@ -1,0 +1,183 @@
+// The subprocess runner and the fake printer of the zilt-cmd tests.
+#include "run_cmd.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace cmdtest {
+
+run_result run_cmd(const std::vector<std::string> &args)
+{
+    std::vector<std::string> all{ZILT_CMD_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls here: the test may run a printer thread.
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+
+    run_result r;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string *sinks[2] = {&r.out, &r.err};
+    int open_pipes = 2;
+    while (open_pipes > 0) {
+        long left = 30000 - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (left <= 0 || poll(fds, 2, static_cast<int>(left)) == 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP)))
+                continue;
+            char buf[4096];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_pipes;
+            }
+        }
+    }
+    for (pollfd &p : fds)
+        if (p.fd >= 0)
+            close(p.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string hex_bytes(const std::string &hex)
+{
+    std::string out;
+    for (size_t i = 0; i < hex.size();) {
+        if (hex[i] == ' ') {
+            ++i;
+            continue;
+        }
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        i += 2;
+    }
+    return out;
+}
+
+std::string hex_text(const std::string &bytes)
+{
+    std::string s;
+    char h[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(h, sizeof h, "%02X ", c);
+        s += h;
+    }
+    return s;
+}
+
+fake_printer::fake_printer(reply_map replies) : replies_(std::move(replies))
+{
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    path = ptsname(master_);
+    slave_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave_ < 0)
+        throw std::runtime_error("cannot open " + path);
+    thread_ = std::thread([this] { serve(); });
+}
+
+fake_printer::~fake_printer()
+{
+    stop_ = true;
+    thread_.join();
+    close(slave_);
+    close(master_);
+}
+
+void fake_printer::send_unasked(const std::string &bytes)
+{
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("write to the pseudo-terminal");
+    // Let the line discipline take the bytes in before the tool opens the device.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+std::string fake_printer::received(size_t want, int wait_ms)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (received_.size() >= want || std::chrono::steady_clock::now() >= until)
+                return received_;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Answer the requests as they come; a byte that begins no known request is
+// taken as data.
+void fake_printer::serve()
+{
+    std::string pending;
+    while (!stop_) {
+        pollfd p{master_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
+            continue;
+        char buf[256];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0)
+            continue;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            received_.append(buf, static_cast<size_t>(n));
+        }
+        pending.append(buf, static_cast<size_t>(n));
+        while (!pending.empty()) {
+            bool prefix = false;
+            bool answered = false;
+            for (const auto &[request, reply] : replies_) {
+                if (pending.compare(0, request.size(), request) == 0) {
+                    if (!reply.empty() && write(master_, reply.data(), reply.size()) < 0)
+                        return;
+                    pending.erase(0, request.size());
+                    answered = true;
+                    break;
+                }
+                prefix = prefix || request.compare(0, pending.size(), pending) == 0;
+            }
+            if (answered)
+                continue;
+            if (prefix)
+                break;
+            pending.erase(0, 1);
+        }
+    }
+}
+
+}  // namespace cmdtest

@@ -1,0 +1,63 @@
+// Run the real zilt-cmd binary and collect what it says, and a fake printer
+// on a pseudo-terminal that answers its requests.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cmdtest {
+
+// What one run of zilt-cmd produced.
+struct run_result {
+    int status = -1;   // exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+    long ms = 0;       // wall time of the run
+};
+
+// Run zilt-cmd with the arguments; a run that takes over 30 s is killed.
+run_result run_cmd(const std::vector<std::string> &args);
+
+// Bytes from hexadecimal text such as "1B 40 0A".
+std::string hex_bytes(const std::string &hex);
+// Hexadecimal text of bytes, for failure messages.
+std::string hex_text(const std::string &bytes);
+
+// Reply bytes of the fake printer by the request bytes they answer.
+using reply_map = std::map<std::string, std::string>;
+
+// A printer on the master side of a pseudo-terminal: zilt-cmd opens the
+// slave path as its device. Each request that arrives is answered with the
+// reply bytes mapped to it; requests without a reply get none.
+struct fake_printer {
+    explicit fake_printer(reply_map replies);
+    ~fake_printer();
+    fake_printer(const fake_printer &) = delete;
+    fake_printer &operator=(const fake_printer &) = delete;
+
+    // Bytes as if the printer had sent them unasked, before zilt-cmd runs.
+    void send_unasked(const std::string &bytes);
+    // Everything the printer has received, waiting up to wait_ms for at
+    // least `want` bytes.
+    std::string received(size_t want = 0, int wait_ms = 0);
+
+    std::string path;
+
+  private:
+    void serve();
+
+    int master_ = -1;
+    int slave_ = -1;  // held open so that the master never sees a hang-up
+    reply_map replies_;
+    std::mutex lock_;
+    std::string received_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace cmdtest
