@@ -3,6 +3,7 @@ file(GLOB ZILT_RENDER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/render
 if(ZILT_RENDER_TESTS AND TARGET zilt_decode)
   add_executable(zilt_render_tests ${ZILT_RENDER_TESTS})
   target_link_libraries(zilt_render_tests PRIVATE zilt_decode zilt GTest::gtest GTest::gtest_main)
+  target_include_directories(zilt_render_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/sdk)
   target_compile_definitions(zilt_render_tests PRIVATE
     ZILT_RENDER_PATH="$<TARGET_FILE:zilt-render>")
   if(TARGET zilt_testsupport)

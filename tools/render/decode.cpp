@@ -15,6 +15,8 @@ namespace {
 constexpr long kMaxPaperRows = 1L << 20;
 constexpr long kMaxLabelDots = 16384;
 constexpr int kDefaultWidth = 384;
+// The model whose page-mode area command carries an extra zero byte.
+constexpr uint32_t kPaddedPageAreaModel = 0x1102;
 
 std::string fmt(const char *f, long a = 0, long b = 0, long c = 0, long d = 0)
 {
@@ -155,13 +157,12 @@ constexpr Fixed kFixed[] = {
     {0x1B, 0x4C, 2, "ESC L page mode"},
     {0x1B, 0x53, 2, "ESC S standard mode"},
     {0x1B, 0x54, 3, "ESC T page mode direction"},
-    {0x1B, 0x57, 10, "ESC W page mode print area"},
     {0x1B, 0x3D, 3, "ESC = select peripheral"},
     {0x1B, 0x63, 4, "ESC c paper sensor / panel"},
     {0x1B, 0x69, 2, "ESC i partial cut"},
     {0x1B, 0x6D, 2, "ESC m partial cut"},
     {0x1B, 0x72, 3, "ESC r print colour"},
-    {0x1B, 0x75, 3, "ESC u peripheral status"},
+    {0x1B, 0x75, 2, "ESC u peripheral status"},
     {0x1B, 0x76, 2, "ESC v paper sensor status"},
     {0x1B, 0x4B, 3, "ESC K reverse feed"},
     {0x1B, 0x65, 3, "ESC e reverse feed lines"},
@@ -322,7 +323,8 @@ size_t EscPos::step(size_t at)
             return 0;
         int m = p[2];
         long dots = p[3] + 256L * p[4];
-        size_t len = 5 + static_cast<size_t>(dots) * (m >= 32 ? 3 : 1);
+        // Triple density has 3 bytes a column; double density twice the columns.
+        size_t len = 5 + static_cast<size_t>(dots) * (m == 33 ? 3 : 1) * (m % 2 ? 2 : 1);
         if (!need(at, len, "ESC *"))
             return 0;
         list(at, len, fmt("ESC * bit image m=%ld %ld columns", m, dots));
@@ -340,19 +342,13 @@ size_t EscPos::step(size_t at)
         return len + 1;
     }
     if (c == 0x1B && c1 == 0x26) {
-        // ESC & y c1 c2 then, per character, x and y*x bytes.
-        if (!need(at, 5, "ESC &"))
+        // ESC & y c1 c2 x, then y * x bytes of dot columns.
+        if (!need(at, 6, "ESC &"))
             return 0;
-        size_t len = 5;
-        int yb = p[2];
-        for (int ch = p[3]; ch <= p[4]; ++ch) {
-            if (!need(at, len + 1, "ESC &"))
-                return 0;
-            len += 1 + static_cast<size_t>(yb) * p[len];
-            if (!need(at, len, "ESC &"))
-                return 0;
-        }
-        list(at, len, fmt("ESC & define characters %ld to %ld", p[3], p[4]));
+        size_t len = 6 + static_cast<size_t>(p[2]) * p[5];
+        if (!need(at, len, "ESC &"))
+            return 0;
+        list(at, len, fmt("ESC & define characters %ld to %ld, %ld columns", p[3], p[4], p[5]));
         return len;
     }
     if (c == 0x1D && c1 == 0x76) {
@@ -404,6 +400,13 @@ size_t EscPos::step(size_t at)
         size_t len = 5 + p[3] + 256u * p[4];
         if (!need(at, len, "GS ( " + chr(fnc)))
             return 0;
+        if (fnc == 'Q') {
+            // Drawing: the count is the data alone, the function byte comes on top.
+            if (!need(at, len + 1, "GS ( Q"))
+                return 0;
+            list(at, len + 1, fmt(p[5] == 0x30 ? "GS ( Q draw line, %ld bytes" : "GS ( Q draw rectangle, %ld bytes", static_cast<long>(len - 5)));
+            return len + 1;
+        }
         if (fnc == 'K' && len == 7 && (p[5] == 0x31 || p[5] == 0x32)) {
             bool speed = p[5] == 0x32;
             list(at, 7, fmt(speed ? "GS ( K print speed %ld" : "GS ( K print density %ld", p[6]));
@@ -474,17 +477,17 @@ size_t EscPos::step(size_t at)
         return len;
     }
     if (c == 0x1B && c1 == 0x4D && rest > 2 && p[2] == 0x53) {
-        // Encrypted head frame: ESC M S 00 len 02 body 03.
+        // Encrypted head frame: ESC M S 00 len STX body ETX check, len = body + 3.
         if (!need(at, 6, "ESC M S"))
             return 0;
-        size_t len = p[4] + 4u;
-        if (len < 7) {
+        size_t len = p[4] + 5u;
+        if (len < 8) {
             fail(at, "ESC M S", "frame length too small");
             return 0;
         }
         if (!need(at, len, "ESC M S"))
             return 0;
-        list(at, len, fmt("ESC M S encrypted head frame, %ld body bytes", static_cast<long>(len - 7)));
+        list(at, len, fmt("ESC M S encrypted head frame, %ld body bytes", static_cast<long>(len - 8)));
         return len;
     }
     if (c == 0x1B && c1 == 0x4E) {
@@ -498,12 +501,22 @@ size_t EscPos::step(size_t at)
             list(at, len, fmt("ESC N smart card frame, %ld bytes", static_cast<long>(len)));
             return len;
         }
-        if (rest < 3 || p[2] == 0x1B || p[2] == 0x1D || p[2] == 0x10 || p[2] == 0x1C) {
+        if (rest < 3 || p[2] == 0x1B || p[2] == 0x1D || p[2] == 0x1C) {
             list(at, 2, "ESC N smart card read mode");
             return 2;
         }
         list(at, 3, fmt("ESC N %ld smart card operating mode", p[2]));
         return 3;
+    }
+    if (c == 0x1B && c1 == 0x57) {
+        // Page-mode print area; one model takes a zero byte before the numbers.
+        size_t len = pr.model_id == kPaddedPageAreaModel ? 11 : 10;
+        if (!need(at, len, "ESC W"))
+            return 0;
+        const uint8_t *v = p + len - 8;
+        list(at, len, fmt("ESC W page mode area x=%ld y=%ld w=%ld h=%ld", v[0] + 256 * v[1], v[2] + 256 * v[3], v[4] + 256 * v[5],
+                          v[6] + 256 * v[7]));
+        return len;
     }
     if (c == 0x1B && c1 == 0x23) {
         if (!need(at, 5, "ESC #"))

@@ -19,6 +19,7 @@ struct Printer {
     int width_dots = 0;            // 0: widest raster seen in the stream, at least 384
     StreamKind kind = StreamKind::Auto;
     bool control_board = false;    // GX12/GX19: GS W + ESC * b raster form
+    uint32_t model_id = 0;         // catalogue model id, for model-dependent command forms
 };
 
 // One command of the stream, as listed by --list.

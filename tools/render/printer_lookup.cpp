@@ -29,6 +29,7 @@ bool printer_from_model(const std::string &identity, const std::string &ppd_path
     printer.kind = (cls & ZILT_CLASS_ESCPOS) ? StreamKind::Receipt : (cls & ZILT_CLASS_TSPL) ? StreamKind::Label : StreamKind::Auto;
     uint32_t id = ZILT_CLASS_MODEL_ID(cls);
     printer.control_board = id == ZILT_MODEL_ID_GX12 || id == ZILT_MODEL_ID_GX19;
+    printer.model_id = id;
     zilt_printer_model_destroy(model);
     return true;
 }
