@@ -25,6 +25,7 @@ struct output_case {
     std::string err;     // expected in standard error ("" when it must be empty)
 };
 
+// Name a row by its arguments in failure messages.
 void PrintTo(const output_case &c, std::ostream *os)
 {
     for (const std::string &a : c.argv)
@@ -214,6 +215,7 @@ struct temp_path {
     ~temp_path() { std::remove(path.c_str()); }
 };
 
+// The whole contents of a file.
 std::string file_bytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -29,6 +29,7 @@ struct status_case {
     const char *json;
 };
 
+// Name a row in failure messages.
 void PrintTo(const status_case &c, std::ostream *os) { *os << c.name; }
 
 class Status : public ::testing::TestWithParam<status_case> {};
@@ -143,6 +144,7 @@ struct version_case {
     const char *out;
 };
 
+// Name a row in failure messages.
 void PrintTo(const version_case &c, std::ostream *os) { *os << c.name; }
 
 class Version : public ::testing::TestWithParam<version_case> {};

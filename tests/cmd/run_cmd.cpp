@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 
 namespace cmdtest {
 
+// Run zilt-cmd with stdin from /dev/null, collecting both output streams.
 run_result run_cmd(const std::vector<std::string> &args)
 {
     std::vector<std::string> all{ZILT_CMD_PATH};
@@ -74,6 +76,7 @@ run_result run_cmd(const std::vector<std::string> &args)
     return r;
 }
 
+// Bytes from pairs of hexadecimal digits; blanks are skipped.
 std::string hex_bytes(const std::string &hex)
 {
     std::string out;
@@ -88,6 +91,7 @@ std::string hex_bytes(const std::string &hex)
     return out;
 }
 
+// Each byte as two hexadecimal digits and a blank.
 std::string hex_text(const std::string &bytes)
 {
     std::string s;
@@ -99,6 +103,7 @@ std::string hex_text(const std::string &bytes)
     return s;
 }
 
+// Open a pseudo-terminal pair and start answering on the master side.
 fake_printer::fake_printer(reply_map replies) : replies_(std::move(replies))
 {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -111,6 +116,7 @@ fake_printer::fake_printer(reply_map replies) : replies_(std::move(replies))
     thread_ = std::thread([this] { serve(); });
 }
 
+// Stop answering and close both sides.
 fake_printer::~fake_printer()
 {
     stop_ = true;
@@ -119,14 +125,23 @@ fake_printer::~fake_printer()
     close(master_);
 }
 
+// Put bytes in the device's input as if the printer had sent them.
 void fake_printer::send_unasked(const std::string &bytes)
 {
+    // In raw mode the bytes are readable on the slave side as soon as the
+    // line discipline has them, and are not echoed.
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
     if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         throw std::runtime_error("write to the pseudo-terminal");
-    // Let the line discipline take the bytes in before the tool opens the device.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pollfd p{slave_, POLLIN, 0};
+    if (poll(&p, 1, 5000) != 1)
+        throw std::runtime_error("unasked bytes did not arrive");
 }
 
+// What the printer has received so far, waiting for `want` bytes at most wait_ms.
 std::string fake_printer::received(size_t want, int wait_ms)
 {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);

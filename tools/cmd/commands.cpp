@@ -54,6 +54,7 @@ long byte_opt(const words &w, const char *opt, long fallback, long hi = 255)
     return it == w.opts.end() ? fallback : number(it->second, opt, 0, hi);
 }
 
+// Argument text as the data bytes a builder frames.
 const uint8_t *data_of(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
 
 // Reset the printer's settings and clear its buffer.

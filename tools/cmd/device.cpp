@@ -108,8 +108,12 @@ void discard_input(int fd)
         tcflush(fd, TCIFLUSH);
         return;
     }
-    std::string stale;
-    read_reply(fd, stale, 4096, -1, steady::now());
+    // A USB printer: read what is waiting, without waiting for more.
+    char stale[256];
+    pollfd p{fd, POLLIN, 0};
+    for (int reads = 0; reads < 256 && poll(&p, 1, 0) > 0 && (p.revents & POLLIN); ++reads)
+        if (read(fd, stale, sizeof stale) <= 0)
+            break;
 }
 
 // One request of the status query and what its reply tells.
@@ -128,6 +132,7 @@ constexpr status_request STATUS_REQUESTS[] = {
 // A condition of the printer: -1 unknown, 0 absent, 1 present.
 using tristate = int;
 
+// A condition as a JSON value.
 const char *json_value(tristate v) { return v < 0 ? "null" : v ? "true" : "false"; }
 
 // Print the printer's state in words or as JSON.

@@ -191,6 +191,7 @@ int model_flags(const std::string &name, uint32_t &flags)
 }  // namespace
 }  // namespace zcmd
 
+// Build the commands of the command line and send them, or run a query.
 int main(int argc, char **argv)
 {
     using namespace zcmd;
