@@ -117,7 +117,8 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
             thisLineWidth = maxLineWidth;
         }
 
-        if (shifting) {
+        // A run starts at the left edge; the margin changes only where the shift does.
+        if (shifting && shift != margin) {
             trace("\tcmd_shift_dotline");
             send_left_margin(flags, cmd, shift);
             margin = shift;
