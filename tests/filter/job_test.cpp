@@ -133,8 +133,10 @@ TEST_F(FilterTest, UnusableReceiptPageHeadersAreRefused)
         result r = run_filter(receipt_job(write_raster({p})));
         SCOPED_TRACE(o.bytes_per_line);
         EXPECT_EQ(r.status, 1);
-        std::string want = "ERROR: ZILT raster => page refused: cupsBytesPerLine " + std::to_string(o.bytes_per_line) +
-                           ", cupsBitsPerPixel " + std::to_string(o.bits_per_pixel);
+        std::string want = "ERROR: ZILT raster => page refused: cupsBytesPerLine ";
+        want += std::to_string(o.bytes_per_line);
+        want += ", cupsBitsPerPixel ";
+        want += std::to_string(o.bits_per_pixel);
         auto errors = r.err_starting(want);
         EXPECT_EQ(errors.size(), 1u) << r.err;
         EXPECT_EQ(r.out, "");
