@@ -41,7 +41,7 @@ TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
     result second = run_keeping_path();
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(second.trace.rfind("INFO: rastertozilt filter started\n", 0), 0u);
-    EXPECT_EQ(second.trace.find('x' + std::string(20, 'x')), std::string::npos);
+    EXPECT_EQ(second.trace.find(std::string(21, 'x')), std::string::npos);
 }
 
 TEST_F(TraceFileTest, SymbolicLinkIsNotFollowed)
