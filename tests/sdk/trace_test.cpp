@@ -16,7 +16,9 @@ std::string private_path()
 {
     char tmpl[] = "/tmp/zilt-trace-test-XXXXXX";
     EXPECT_NE(mkdtemp(tmpl), nullptr);
-    return std::string(tmpl) + "/trace";
+    std::string path = tmpl;
+    path += "/trace";
+    return path;
 }
 
 TEST(Trace, FileModeWritesAndClosesOnceWhateverTheNumberOfExits)
