@@ -1,0 +1,234 @@
+// The option record a job ends up with: queue PPD defaults against job
+// options, the paper-handling settlement, and what bad PPDs and option
+// strings do to the filter.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "filter_runner.h"
+#include "options_dump.h"
+
+using opts_test::fixture;
+using opts_test::option_dump;
+using opts_test::options_job;
+
+namespace {
+
+struct option_case {
+    const char *what;
+    const char *ppd;      // fixture name
+    const char *options;  // job options argument
+    std::map<std::string, std::string> expect;  // dump label -> value
+};
+
+// Labels of the option dump for the fields these cases look at.
+const option_case option_cases[] = {
+    {"nothing set anywhere", "opts-none.ppd", "",
+     {{"formfeed", "2"}, {"feeddistance", "-1"}, {"cutdistance", "0"}, {"is_page_cut", "NO"},
+      {"finalcut", "0"}, {"speed", "-1"}, {"density", "-1"}, {"fwdfeed", "-1"}, {"backfeed", "-1"},
+      {"pagemode", "NO"}, {"ticketmode", "NO"}, {"printlogo", "0"}, {"beepcontrol", "0"},
+      {"beeptimes", "1"}, {"drawer1", "0"}, {"drawer2", "0"}, {"PageStandard", "-1"},
+      {"HoriOffset", "-1"}, {"HoriLength", "-1"}, {"VertOffset", "-1"}, {"VertLength", "-1"},
+      {"SetDensity", "-1"}, {"PrintRotate", "-1"}, {"linespacing", "-1"}}},
+    {"every PPD default", "opts-full.ppd", "",
+     {{"speed", "3"}, {"density", "5"}, {"pagemode", "YES"}, {"ticketmode", "YES"}, {"fwdfeed", "4"},
+      {"backfeed", "2"}, {"printlogo", "1"}, {"logoindex", "2"}, {"logoalign", "2"},
+      {"beepcontrol", "2"}, {"beepduration", "3"}, {"beepinterval", "2"}, {"beeptimes", "-1"},
+      {"drawer1", "1"}, {"drawer2", "2"}, {"finalcut", "2"}, {"formfeed", "2"},
+      {"feeddistance", "30"}, {"cutdistance", "0"}, {"PageStandard", "5"}, {"HoriOffset", "1"},
+      {"HoriLength", "2"}, {"VertOffset", "3"}, {"VertLength", "4"}, {"SetDensity", "8"},
+      {"PrintRotate", "1"}}},
+    {"job options over PPD defaults, PPD label settings over the job's", "opts-full.ppd",
+     "PrintLogo=2 Logo=7 LogoAlign=3 BeepControl=1 BeepRepeat=3 drawer1=2 CutPaperLength=12 "
+     "HoriLength=9 SetDensity=5 PageStandard=4 speed=1 density=1 pagemode=False fwdfeed=9",
+     {{"printlogo", "2"}, {"logoindex", "7"}, {"logoalign", "3"}, {"beepcontrol", "1"},
+      {"beeptimes", "3"}, {"drawer1", "2"}, {"drawer2", "2"}, {"feeddistance", "12"},
+      {"HoriLength", "2"}, {"SetDensity", "8"}, {"PageStandard", "5"}, {"speed", "3"},
+      {"density", "5"}, {"pagemode", "YES"}, {"fwdfeed", "4"}}},
+    {"label settings the PPD lacks are cleared, a page size is kept", "opts-none.ppd",
+     "PageStandard=4 SetDensity=5 HoriOffset=3 VertLength=2 PrintRotate=1",
+     {{"PageStandard", "4"}, {"SetDensity", "-1"}, {"HoriOffset", "-1"}, {"VertLength", "-1"},
+      {"PrintRotate", "-1"}}},
+    {"PPD cuts every page, the job keeps the default end cut", "opts-pagecut.ppd", "",
+     {{"finalcut", "2"}, {"is_page_cut", "NO"}, {"formfeed", "2"}, {"feeddistance", "-1"},
+      {"cutdistance", "0"}}},
+    {"job cuts every page", "opts-none.ppd", "Formfeed=3",
+     {{"formfeed", "3"}, {"is_page_cut", "YES"}, {"feeddistance", "0"}, {"cutdistance", "-1"},
+      {"finalcut", "0"}}},
+    {"job cuts at the end after 30", "opts-none.ppd", "Formfeed=2 CutPaperLength=30",
+     {{"finalcut", "2"}, {"feeddistance", "30"}, {"cutdistance", "0"}, {"is_page_cut", "NO"}}},
+    {"job feeds 15 at the end", "opts-none.ppd", "Formfeed=1 FormfeedLength=15",
+     {{"formfeed", "1"}, {"feeddistance", "15"}, {"cutdistance", "0"}, {"is_page_cut", "NO"}}},
+    {"job turns paper handling off", "opts-none.ppd", "CutPaperLength=4 FormfeedLength=9 Formfeed=0",
+     {{"formfeed", "0"}, {"feeddistance", "0"}, {"cutdistance", "0"}, {"finalcut", "2"}}},
+    {"a negative cut length arms no cutter", "opts-none.ppd", "CutPaperLength=-5",
+     {{"finalcut", "0"}, {"feeddistance", "-5"}, {"cutdistance", "0"}}},
+    {"PPD feed length is lost to the default end cut", "opts-feed.ppd", "",
+     {{"feeddistance", "-1"}, {"cutdistance", "0"}, {"finalcut", "0"}, {"pagemode", "NO"},
+      {"printlogo", "0"}, {"logoindex", "0"}, {"beepcontrol", "0"}, {"beeptimes", "1"},
+      {"drawer1", "0"}}},
+    {"PPD feed length with a job feed", "opts-feed.ppd", "Formfeed=1",
+     {{"feeddistance", "15"}, {"cutdistance", "0"}, {"finalcut", "0"}}},
+    {"PPD cut with a job cut of every page keeps the PPD's page cut", "opts-pagecut.ppd", "Formfeed=3",
+     {{"is_page_cut", "YES"}, {"finalcut", "2"}, {"feeddistance", "0"}}},
+    {"unknown keys, wrong case and words without a value are skipped", "opts-none.ppd",
+     "formfeed=1 landscape drawer1=1  drawer2=2 Drawer1=2 noCollate",
+     {{"formfeed", "2"}, {"drawer1", "1"}, {"drawer2", "2"}}},
+    {"a later option wins", "opts-none.ppd", "drawer1=1 drawer1=2 Formfeed=3 Formfeed=1",
+     {{"drawer1", "2"}, {"formfeed", "1"}, {"is_page_cut", "NO"}}},
+    {"values are read up to their first non-digit", "opts-none.ppd",
+     "Formfeed=2x CutPaperLength=abc Logo= LogoAlign=+3 BeepDuration=\t7 BeepRepeat=-0",
+     {{"formfeed", "2"}, {"finalcut", "2"}, {"feeddistance", "0"}, {"logoindex", "0"},
+      {"logoalign", "3"}, {"beepduration", "7"}, {"beeptimes", "0"}}},
+    {"numbers beyond 32 bits stop at the limits", "opts-none.ppd",
+     "PrintLogo=99999999999999999999 drawer2=-99999999999 Formfeed=4294967298",
+     {{"printlogo", "2147483647"}, {"drawer2", "-2147483648"}, {"formfeed", "2147483647"},
+      {"is_page_cut", "NO"}, {"feeddistance", "0"}}},
+    {"odd separators", "opts-none.ppd", "drawer2=9 =5 == Formfeed==3 drawer1=1=2 \t drawer2= 2  ",
+     {{"formfeed", "0"}, {"drawer1", "1"}, {"drawer2", "0"}, {"feeddistance", "0"}}},
+    {"PPD choices that are not plain numbers", "opts-odd.ppd", "",
+     {{"speed", "2"}, {"density", "0"}, {"fwdfeed", "2147483647"}, {"backfeed", "-2147483648"},
+      {"finalcut", "0"}, {"feeddistance", "-1"}, {"SetDensity", "-3"}, {"PrintRotate", "-1"}}},
+};
+
+TEST(OptionsPpd, RecordFollowsPrecedence)
+{
+    for (const option_case &c : option_cases) {
+        SCOPED_TRACE(c.what);
+        const zt::result r = zt::run_filter(options_job(fixture(c.ppd), c.options));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto dump = option_dump(r);
+        for (const auto &[label, value] : c.expect) {
+            auto it = dump.find(label);
+            ASSERT_NE(it, dump.end()) << label;
+            EXPECT_EQ(it->second, value) << label;
+        }
+    }
+}
+
+// Position of `needle` in `text` at or after `from`; fails when missing.
+size_t find_after(const std::string &text, const std::string &needle, size_t from)
+{
+    const size_t at = text.find(needle, from);
+    EXPECT_NE(at, std::string::npos) << "missing after " << from << ": " << needle;
+    return at == std::string::npos ? from : at + needle.size();
+}
+
+TEST(OptionsPpd, TraceShowsTheStepsInOrder)
+{
+    const std::string ppd = fixture("opts-full.ppd");
+    const zt::result r = zt::run_filter(options_job(ppd, "Formfeed=2"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t at = 0;
+    for (const std::string &line :
+         {std::string("+get_options() start.\n"), "\tget_options PPD:" + ppd + ".\n",
+          std::string("\tget_options modelname:ZILT RK310.\n"),
+          std::string("\tMYLOG pDevOptions->printer_name:RK310\n"), std::string("\tMYLOG 310!\n"),
+          std::string("-into option.\n"), std::string("-cut option.\n"),
+          std::string("-get options finished.\n"), std::string("-dump options finished.\n")})
+        at = find_after(r.trace, line, at);
+    EXPECT_TRUE(r.has_err("DEBUG: ppdclose over ")) << r.err;
+}
+
+struct trace_case {
+    const char *ppd;
+    const char *options;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST(OptionsPpd, PaperHandlingTraceLines)
+{
+    const trace_case cases[] = {
+        {"opts-none.ppd", "Formfeed=0", {"-no option.\n"}, {"-feed option.\n", "-cut option.\n"}},
+        {"opts-feed.ppd", "Formfeed=1", {"-pDevOptions->cutdistance is :.\n", "-feed option.\n"},
+         {"-cut option.\n"}},
+        // The note shows the page cut as it stood before this option.
+        {"opts-none.ppd", "Formfeed=3", {"-get_argv_value cutdistance is :0.\n"},
+         {"-no option.\n", "-feed option.\n", "-cut option.\n"}},
+        {"opts-pagecut.ppd", "Formfeed=3", {"-get_argv_value cutdistance is :1.\n"}, {}},
+        {"opts-none.ppd", "Formfeed=9", {}, {"-no option.\n", "-feed option.\n", "-cut option.\n"}},
+    };
+    for (const trace_case &c : cases) {
+        SCOPED_TRACE(std::string(c.ppd) + " " + c.options);
+        const zt::result r = zt::run_filter(options_job(fixture(c.ppd), c.options));
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const std::string &line : c.present)
+            EXPECT_NE(r.trace.find(line), std::string::npos) << line;
+        for (const std::string &line : c.absent)
+            EXPECT_EQ(r.trace.find(line), std::string::npos) << line;
+    }
+}
+
+struct failure_case {
+    const char *what;
+    std::string ppd;          // PPD variable; empty: not set
+    bool set_empty;           // PPD set to the empty text
+    const char *trace_line;   // last trace line
+    const char *message;      // the fatal report's text
+};
+
+TEST(OptionsPpd, UnusablePpdEndsTheFilter)
+{
+    const std::string dir = zt::temp_dir();
+    zt::write_file(dir + "/empty.ppd", "");
+    const failure_case cases[] = {
+        {"no PPD variable", "", false, "\tPPD environment variable not set!\n",
+         "PPD environment variable not set"},
+        {"empty PPD variable", "", true, "\tppdOpenFile failed!\n", "ppdOpenFile failed"},
+        {"missing file", dir + "/missing.ppd", false, "\tppdOpenFile failed!\n", "ppdOpenFile failed"},
+        {"a directory", dir, false, "\tppdOpenFile failed!\n", "ppdOpenFile failed"},
+        {"empty file", dir + "/empty.ppd", false, "\tppdOpenFile failed!\n", "ppdOpenFile failed"},
+        {"not a PPD", fixture("opts-broken.ppd"), false, "\tppdOpenFile failed!\n", "ppdOpenFile failed"},
+        {"no model name", fixture("opts-nomodel.ppd"), false, "-wrong ppd modelname!\n",
+         "wrong ppd modelname!"},
+    };
+    for (const failure_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zt::job j = options_job(c.ppd, "");
+        if (c.set_empty)
+            j.env["PPD"] = "";
+        const zt::result r = zt::run_filter(j);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.term_signal, 0);
+        EXPECT_TRUE(r.out.empty());
+        const std::string tail = c.trace_line;
+        ASSERT_GE(r.trace.size(), tail.size());
+        EXPECT_EQ(r.trace.substr(r.trace.size() - tail.size()), tail) << r.trace;
+        const auto lines = r.err_starting(std::string("ERROR: ZILT raster => ") + c.message + " (cups:");
+        EXPECT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_TRUE(r.err_starting("DEBUG: CUPS printing options").empty());
+    }
+}
+
+TEST(OptionsPpd, PpdWithoutModelNameIsTracedAsNull)
+{
+    const zt::result r = zt::run_filter(options_job(fixture("opts-nomodel.ppd"), ""));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.trace.find("\tget_options modelname:(null).\n"), std::string::npos) << r.trace;
+    EXPECT_FALSE(r.err_starting("DEBUG: error(-8):").empty()) << r.err;
+}
+
+TEST(OptionsPpd, HugeOptionStringIsScannedWhole)
+{
+    // 100 KB of separators, stray signs, unknown keys and options for the
+    // same fields; only the last drawer and feed options must count.
+    std::string options;
+    const std::string junk[] = {"=", "==", " ", "  ", "x=", "=y", "Formfeed=3 ", "drawer1=1 ",
+                                "\t", "a=b=c ", "FormfeedLength=", "CutPaperLength=-1 "};
+    for (size_t i = 0; options.size() < 100 * 1024; ++i)
+        options += junk[i % std::size(junk)];
+    options += " drawer2=2 Formfeed=1 FormfeedLength=7";
+    const zt::result r = zt::run_filter(options_job(fixture("opts-none.ppd"), options));
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    const auto dump = option_dump(r);
+    EXPECT_EQ(dump.at("drawer1"), "1");
+    EXPECT_EQ(dump.at("drawer2"), "2");
+    EXPECT_EQ(dump.at("formfeed"), "1");
+    EXPECT_EQ(dump.at("feeddistance"), "7");
+    EXPECT_EQ(dump.at("is_page_cut"), "NO");
+}
+
+}  // namespace
