@@ -89,7 +89,7 @@ const option_case option_cases[] = {
     {"odd separators", "opts-none.ppd", "drawer2=9 =5 == Formfeed==3 drawer1=1=2 \t drawer2= 2  ",
      {{"formfeed", "0"}, {"drawer1", "1"}, {"drawer2", "0"}, {"feeddistance", "0"}}},
     {"PPD choices that are not plain numbers", "opts-odd.ppd", "",
-     {{"speed", "2"}, {"density", "0"}, {"fwdfeed", "2147483647"}, {"backfeed", "-2147483648"},
+     {{"speed", "2"}, {"density", "0"}, {"fwdfeed", "4"}, {"backfeed", "-2147483648"},
       {"finalcut", "0"}, {"feeddistance", "-1"}, {"SetDensity", "-3"}, {"PrintRotate", "-1"}}},
 };
 
