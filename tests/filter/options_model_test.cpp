@@ -139,8 +139,7 @@ TEST(OptionsModel, EveryShippedPpdGetsItsCatalogueProfile)
         }
         closedir(d);
     }
-    if (ppds.empty())
-        GTEST_SKIP() << "no PPDs built in " << dir;
+    ASSERT_FALSE(ppds.empty()) << "no PPDs built in " << dir;
 
     for (const std::string &ppd : ppds) {
         SCOPED_TRACE(ppd);

@@ -86,6 +86,8 @@ const option_case option_cases[] = {
      "PrintLogo=99999999999999999999 drawer2=-99999999999 Formfeed=4294967298",
      {{"printlogo", "2147483647"}, {"drawer2", "-2147483648"}, {"formfeed", "2147483647"},
       {"is_page_cut", "NO"}, {"feeddistance", "0"}}},
+    {"a feed length beyond 32 bits", "opts-none.ppd", "Formfeed=1 FormfeedLength=99999999999",
+     {{"feeddistance", "2147483647"}, {"formfeed", "1"}}},
     {"odd separators", "opts-none.ppd", "drawer2=9 =5 == Formfeed==3 drawer1=1=2 \t drawer2= 2  ",
      {{"formfeed", "0"}, {"drawer1", "1"}, {"drawer2", "0"}, {"feeddistance", "0"}}},
     {"PPD choices that are not plain numbers", "opts-odd.ppd", "",

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,8 +50,13 @@ void write_raster(const fs::path &path, unsigned width, unsigned height)
     h.PageSize[1] = height * 72 / 203;
     ASSERT_TRUE(cupsRasterWriteHeader2(ras, &h));
     std::string row(h.cupsBytesPerLine, '\0');
+    // The bar stays within the 128 bytes (1024 dots) that one raster image
+    // command takes: wider bands end the job on the 1680-dot printers.
+    const size_t bar = std::min<size_t>(h.cupsBytesPerLine, 128);
     for (unsigned y = 0; y < height; ++y) {
-        row.assign(h.cupsBytesPerLine, y < 8 ? '\xF0' : '\0');
+        row.assign(h.cupsBytesPerLine, '\0');
+        if (y < 8)
+            row.replace(0, bar, bar, '\xF0');
         cupsRasterWritePixels(ras, reinterpret_cast<unsigned char *>(row.data()), h.cupsBytesPerLine);
     }
     cupsRasterClose(ras);
