@@ -28,6 +28,13 @@ echo "== sent to the printer: $(stat -c %s "$work/printer.bin") bytes; the first
 od -An -tx1 -N 64 "$work/printer.bin" || true
 echo "== told the scheduler (INFO, PAGE and ERROR lines; $(grep -c '^DEBUG: ' "$work/scheduler.log" || true) DEBUG lines left out):"
 grep -E '^(INFO|PAGE|ERROR):' "$work/scheduler.log" | grep -v '^INFO: [A-Za-z_]*:' || true
+render="$BUILD/tools/render/zilt-render"
+if [ -x "$render" ]; then
+  echo "== the first printer commands, decoded:"
+  "$render" --list ${ppd:+--ppd "$ppd"} "$work/printer.bin" | head -n 8 || true
+  "$render" ${ppd:+--ppd "$ppd"} -o "$work/paper.png" "$work/printer.bin" >/dev/null 2>&1 &&
+    echo "== the paper as the printer would print it: $work/paper.png"
+fi
 trace=$(sed -n 's/^ZILT_TRACE_PATH:STRING=//p' "$BUILD/CMakeCache.txt")
 if [ -f "$trace" ]; then
   echo "== step trace: $trace ($(wc -l <"$trace") lines); its first lines:"

@@ -111,6 +111,7 @@ TEST_F(FilterTest, CancelDuringPageTwoFinishesThatPageAndSkipsTheDocumentEnd)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err_starting("PAGE:"), (std::vector<std::string>{"PAGE: 1 1", "PAGE: 2 1"}));
     EXPECT_EQ(count(r.trace, "-process_page finished(0).\n"), 2);
+    EXPECT_EQ(count(r.trace, "-end_page finished.\n"), 2);
     EXPECT_NE(r.trace.find("+cancel_handler(signum:15) start.\n-cancel_handler finished."), std::string::npos);
     EXPECT_TRUE(r.has_err("DEBUG: Print job was cancelled (cups:successful-ok)")) << r.err;
     EXPECT_EQ(r.trace.find("end_docing."), std::string::npos);

@@ -101,6 +101,21 @@ TEST_F(FilterTest, WorkedExampleGoesToThePrinterAsFeedThenNarrowedBands)
     };
     std::string want = hex_bytes("1d 76 30 00 01 00 0a 00") + std::string(10, '\0') + band(14) + band(24) + band(2);
     EXPECT_EQ(to_hex(r.out.substr(0, want.size())), to_hex(want));
+
+    // The trace holds every byte sent, one hex line per block, unsigned.
+    EXPECT_NE(r.trace.find("+print_blank(blank_counter:10) start.\n"
+                           "+write_bytes start(data_size:8):\n"
+                           "0x1d 0x76 0x30 0x0 0x1 0x0 0xa 0x0 \n"
+                           "-write_bytes finished(writed:1).\n"
+                           "+write_bytes start(data_size:10):\n"
+                           "0x0 0x0 0x0 0x0 0x0 0x0 0x0 0x0 0x0 0x0 \n"
+                           "-write_bytes finished(writed:1).\n"),
+              std::string::npos);
+    std::string rows = "+write_bytes start(data_size:70):\n";
+    for (int i = 0; i < 14 * 5; ++i)
+        rows += "0x81 ";
+    rows += "\n-write_bytes finished(writed:1).\n";
+    EXPECT_NE(r.trace.find(rows), std::string::npos);
 }
 
 TEST_F(FilterTest, DotsBeyondThePrintersWidthStillMakeADataRow)
