@@ -18,10 +18,12 @@ std::vector<std::string> page_calls(const std::string &trace)
     std::string line, calls;
     bool inside = false;
     int n = 0;
-    auto add = [&](const std::string &call) {
+    auto add = [&](char kind, int rows) {
         if (!calls.empty())
             calls += ' ';
-        calls += call;
+        calls += kind;
+        if (rows >= 0)
+            calls += std::to_string(rows);
     };
     while (std::getline(in, line)) {
         if (line == "DEBUG: process_page start.") {
@@ -31,11 +33,11 @@ std::vector<std::string> page_calls(const std::string &trace)
             inside = false;
             pages.push_back(calls);
         } else if (inside && sscanf(line.c_str(), "+print_dotline(pData:%*d,dwWidthBytes:%*d,dwHeight:%d) start.", &n) == 1) {
-            add("D" + std::to_string(n));
+            add('D', n);
         } else if (inside && sscanf(line.c_str(), "+print_blank(blank_counter:%d) start.", &n) == 1) {
-            add("B" + std::to_string(n));
+            add('B', n);
         } else if (inside && line.rfind("+print_cut_page(", 0) == 0) {
-            add("C");
+            add('C', -1);
         }
     }
     return pages;
