@@ -258,5 +258,30 @@ TEST_F(FilterTest, HeaderDumpShowsEveryFieldInItsOwnForm)
     EXPECT_EQ(r.err_lines[at + 41].rfind("INFO: ", 0), std::string::npos);
 }
 
+// A label printer takes one bitmap per job: only the first page is read.
+TEST_F(FilterTest, LabelJobConvertsItsFirstPageOnly)
+{
+    job j = receipt_job(write_raster({receipt_page(576, 240), receipt_page(576, 240), receipt_page(576, 240)}));
+    j.ppd = write_ppd(dir, "ZILT QAV447");
+    result r = run_filter(j);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(dumped(r, "type"), "0x12020002");
+    EXPECT_TRUE(r.err_starting("PAGE:").empty());
+    EXPECT_TRUE(r.err_starting("INFO: AdvanceDistance:").empty());
+    EXPECT_EQ(r.trace.find("+start_page"), std::string::npos);
+    EXPECT_EQ(count(r.trace, "DEBUG: process_page start.\n"), 1);
+    EXPECT_NE(r.trace.find("end_docing.\n"), std::string::npos);
+}
+
+// A control board with both class bits runs as a receipt printer.
+TEST_F(FilterTest, ClassWithBothBitsRunsAsReceipt)
+{
+    job j = receipt_job(write_raster({receipt_page(576, 24)}));
+    j.ppd = write_ppd(dir, "ZILT WL947");
+    result r = run_filter(j);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err_starting("PAGE:"), std::vector<std::string>{"PAGE: 1 1"});
+}
+
 }  // namespace
 }  // namespace zt

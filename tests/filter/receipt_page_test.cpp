@@ -140,5 +140,50 @@ TEST_F(FilterTest, EveryPageStartsWithoutTheBlankRowsOfThePageBefore)
     EXPECT_EQ(held_blanks(r), (std::vector<int>{30, 30}));
 }
 
+// With a cut on every page (Formfeed=3) the RK310's cutter 15 mm from the
+// print line puts the cut right before row 120 of each page.
+TEST_F(FilterTest, PageCutSplitsTheRunsAtTheCutterRow)
+{
+    const unsigned dots = 8 * static_cast<unsigned>(printer_width());
+    const page_case cases[] = {
+        {"dots throughout", 130, [](unsigned) { return true; }, "D24 D24 D24 D24 D23 C D1 D10", 0},
+        {"blank page", 200, [](unsigned) { return false; }, "B119 C", 81},
+        {"page shorter than the cut row", 100, [](unsigned) { return true; }, "D24 D24 D24 D24 D4", 0},
+        {"only blanks pending at the cut", 144, [](unsigned y) { return y < 100 || y >= 130; },
+         "D24 D24 D24 D24 D4 B19 C B11 D14", 0},
+    };
+    for (const page_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        result r = run_filter(
+            receipt_job(write_raster({receipt_page(dots, c.height, rows_where(c.dark))}), "Formfeed=3"));
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(dumped(r, "is_page_cut"), "YES");
+        ASSERT_EQ(dumped(r, "cut_spacing"), "15.000000");
+        EXPECT_EQ(page_calls(r.trace), std::vector<std::string>{c.calls});
+        EXPECT_EQ(held_blanks(r), std::vector<int>{c.held});
+    }
+}
+
+// The blank rows that end the last page are fed before the document ends
+// only in page mode.
+TEST_F(FilterTest, LastPagesBlankRowsAreFedOnlyInPageMode)
+{
+    const unsigned dots = 8 * static_cast<unsigned>(printer_width());
+    bytes input = write_raster({receipt_page(dots, 64, rows_where([](unsigned y) { return y < 24; }))});
+    for (bool pagemode : {true, false}) {
+        job j = receipt_job(input);
+        j.ppd = write_ppd(dir, "ZILT RK310", {{"pagemode", pagemode ? "True" : "False"}});
+        result r = run_filter(j);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string before = std::string("\tbefore end_doc,lastStripBlanksHeight:40,pagemode:") +
+                             (pagemode ? "YES" : "NO") + ".\n";
+        size_t at = r.trace.find(before);
+        ASSERT_NE(at, std::string::npos) << pagemode;
+        std::string fed = "print lastStripBlanksHeight:40.\n+print_blank(blank_counter:40) start.\n";
+        EXPECT_EQ(r.trace.compare(at + before.size(), fed.size(), fed) == 0, pagemode);
+        EXPECT_NE(r.trace.find("end_docing.\n", at), std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace zt
