@@ -28,7 +28,7 @@ TEST_P(Listed, EveryWrittenCommandDecodes)
         static const uint32_t models[] = {0x1001, 0x1102, 0x1955};
         uint32_t flags = (g.pick(models) << 16) | ZILT_CLASS_ESCPOS | (g.below(2) ? ZILT_CLASS_USBCTRL : 0);
         uint32_t pos = 0;
-        buf.assign(80000, 0);
+        buf.assign(largest_size, 0);  // no more room than the generator has data
         if (b.call(g, flags, buf.data(), static_cast<uint32_t>(buf.size()), &pos) != ZILT_SUCCESS || pos == 0)
             continue;
         std::string name = b.name;
