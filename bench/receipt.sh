@@ -9,8 +9,8 @@ BUILD=${BUILD:-build-bench}
 TRACE=${ZILT_TRACE_PATH:-/tmp/zilt-raster-bench}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DZILT_TRACE_PATH="$TRACE" >/dev/null
 cmake --build "$BUILD" -j"${JOBS:-6}" --target rastertozilt zilt-sample-raster zilt_bench_floor >/dev/null
-if cmake --build "$BUILD" --target help | grep -q zilt_ppds; then
-  cmake --build "$BUILD" --target zilt_ppds >/dev/null
+if cmake --build "$BUILD" --target help | grep zilt_ppds >/dev/null; then
+  cmake --build "$BUILD" --target zilt_ppds >/dev/null 2>&1
 fi
 
 work=$(mktemp -d /tmp/zilt-bench-XXXXXX)
@@ -52,6 +52,15 @@ print(f'  filter (trace on): {tf*1000:8.1f} ms, {os.path.getsize(os.path.join(wo
       f'trace {os.path.getsize(trace) if os.path.exists(trace) else 0} bytes')
 print(f'  floor:             {tb*1000:8.1f} ms, {out} bytes')
 print(f'  ratio filter/floor: {tf/tb:.2f} (goal <= 1.5)')
+# Tracing is off while the trace path is a symbolic link: the cost of the rest.
+if os.path.lexists(trace):
+    os.unlink(trace)
+os.symlink('/nonexistent', trace)
+try:
+    toff = best(fcmd, job)
+finally:
+    os.unlink(trace)
+print(f'  filter (trace off): {toff*1000:7.1f} ms, ratio {toff/tb:.2f}')
 for name, rows in (('short', 1000), ('long', 100000)):
     t, rss, code = run(fcmd, os.path.join(work, name + '.ras'))
     print(f'  peak RSS, 1 page of {rows:6d} rows: {rss} kB (exit {code})')

@@ -14,6 +14,7 @@ constexpr int STRIP_ROWS = 24;
 constexpr int BAND_HEADER_ROOM = 20;
 constexpr int DEFAULT_MODEL = 4097;
 
+// A flag of the option record as the dump shows it.
 const char *yes_no(int flag) { return flag ? "YES" : "NO"; }
 
 }  // namespace
@@ -135,8 +136,8 @@ int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
     dump_options(options);
     trace("-dump options finished.\n");
 
-    // The catalogue's widths are small; a width of 0 leaves empty buffers,
-    // and every page is then refused by the page processor.
+    // A width of 0 leaves empty buffers (one spare byte keeps the allocation
+    // real), and the page processor then refuses every page.
     int width = options->printer_width > 0 ? options->printer_width : 0;
     dev->rasdatabufsize = width * STRIP_ROWS;
     dev->rasdatabuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->rasdatabufsize) + 1));

@@ -185,5 +185,22 @@ TEST_F(FilterTest, LastPagesBlankRowsAreFedOnlyInPageMode)
     }
 }
 
+// A page is read strip by strip: a hundred times the rows costs no memory.
+TEST_F(FilterTest, MemoryDoesNotGrowWithPageHeight)
+{
+    const unsigned dots = 8 * static_cast<unsigned>(printer_width());
+    auto text_rows = rows_where([](unsigned y) { return y % 32 < 20; });
+    std::string path = dir + "/tall.ras";
+    write_raster_file(path, {receipt_page(dots, 100000, text_rows)});
+    job tall = receipt_job({});
+    tall.args.push_back(path);
+    result big = run_filter(tall);
+    result small = run_filter(receipt_job(write_raster({receipt_page(dots, 1000, text_rows)})));
+    ASSERT_EQ(big.status, 0) << big.err;
+    ASSERT_EQ(small.status, 0) << small.err;
+    // The page alone is 7 MB; allow for page cache noise, not for the page.
+    EXPECT_LT(big.max_rss_kb - small.max_rss_kb, 1024) << big.max_rss_kb << " vs " << small.max_rss_kb;
+}
+
 }  // namespace
 }  // namespace zt

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,7 +179,9 @@ result run_filter(const job &j)
     sigaction(SIGPIPE, &old_pipe, nullptr);
 
     int ws = 0;
-    waitpid(pid, &ws, 0);
+    struct rusage usage {};
+    wait4(pid, &ws, 0, &usage);
+    r.max_rss_kb = usage.ru_maxrss;
     if (WIFEXITED(ws))
         r.status = WEXITSTATUS(ws);
     else if (WIFSIGNALED(ws))

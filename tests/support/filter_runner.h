@@ -50,6 +50,7 @@ struct result {
     std::string err;                  // standard error as it came
     std::vector<std::string> err_lines;
     std::string trace;                // the trace file after the run (a plain file only)
+    long max_rss_kb = 0;              // the filter's peak resident memory
 
     // True when a line of standard error equals `line` (without its "\n").
     bool has_err(const std::string &line) const;
