@@ -97,7 +97,7 @@ void process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *r
             }
             if (hasData)
                 ++nDatas;
-            else
+            else if (nBlanks < INT32_MAX)  // a page of 2^31 blank rows saturates the count
                 ++nBlanks;
         }
         send_data_run(curLineCnt);

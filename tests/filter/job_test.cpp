@@ -283,5 +283,22 @@ TEST_F(FilterTest, ClassWithBothBitsRunsAsReceipt)
     EXPECT_EQ(r.err_starting("PAGE:"), std::vector<std::string>{"PAGE: 1 1"});
 }
 
+// A fatal result code goes to the trace as its last line, then to the
+// scheduler as the fatal report: here the band of a 210-byte-wide printer
+// that no raster image header can carry.
+TEST_F(FilterTest, FatalResultCodeEndsTraceAndJobWithItsText)
+{
+    job j = receipt_job(write_raster({receipt_page(1680, 24, rows_where([](unsigned) { return true; }))}));
+    j.ppd = write_ppd(dir, "ZILT FLO4");
+    result r = run_filter(j);
+    EXPECT_EQ(r.status, 1);
+    const std::string text = "error(-1):Parameter is error. Please check the parameter is corrected.";
+    const std::string last = "ERROR: " + text + "\n";
+    ASSERT_GE(r.trace.size(), last.size());
+    EXPECT_EQ(r.trace.substr(r.trace.size() - last.size()), last);
+    EXPECT_TRUE(r.has_err("ERROR: ZILT raster => " + text + " (cups:successful-ok)")) << r.err;
+    EXPECT_EQ(r.err_lines.back().rfind("ERROR: ZILT raster => errno: ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace zt
