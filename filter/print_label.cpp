@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -142,24 +141,47 @@ void send_bitmap_setup(long dwWidthBytes, long dwHeight, const label_area &a)
     write_bytes(bitmap_info, std::min(n, static_cast<int>(sizeof bitmap_info) - 1));
 }
 
+// Decimal text of a counter that only ever goes up by one.
+struct decimal_counter {
+    char digits[24] = {};
+    size_t first = sizeof digits - 1;  // digits[first..] is the number
+    decimal_counter() { digits[first] = '0'; }
+    std::string_view text() const { return {digits + first, sizeof digits - first}; }
+    void next()
+    {
+        size_t i = sizeof digits;
+        while (i-- > first) {
+            if (digits[i] != '9') {
+                ++digits[i];
+                return;
+            }
+            digits[i] = '0';
+        }
+        digits[--first] = '1';
+    }
+};
+
 // Trace "***** i = <i> \n" for each of the n image bytes, composed in
 // memory and written in large blocks so a traced label stays fast.
 void trace_inverted_bytes(size_t n)
 {
     if (zilt_trace_handle == nullptr)
         return;
-    static char block[1 << 16];
+    static char block[1 << 18];
     constexpr std::string_view head = "***** i = ";
     size_t used = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (sizeof block - used < 32) {
+    decimal_counter i;
+    for (size_t k = 0; k < n; ++k, i.next()) {
+        const std::string_view number = i.text();
+        if (sizeof block - used < head.size() + number.size() + 2) {
             fwrite(block, 1, used, zilt_trace_handle);
             fflush(zilt_trace_handle);
             used = 0;
         }
         std::memcpy(block + used, head.data(), head.size());
         used += head.size();
-        used = std::to_chars(block + used, block + sizeof block, i).ptr - block;
+        std::memcpy(block + used, number.data(), number.size());
+        used += number.size();
         block[used++] = ' ';
         block[used++] = '\n';
     }
