@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,9 +102,9 @@ std::string inverted(unsigned left, unsigned right, unsigned top, unsigned botto
 std::vector<int> block_sizes(const std::string &trace)
 {
     std::vector<int> sizes;
-    static const std::regex start(R"(\+write_bytes start\(data_size:(\d+)\):)");
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), start); it != std::sregex_iterator(); ++it)
-        sizes.push_back(std::stoi((*it)[1]));
+    const std::string start = "+write_bytes start(data_size:";
+    for (size_t at = trace.find(start); at != std::string::npos; at = trace.find(start, at + 1))
+        sizes.push_back(std::stoi(trace.substr(at + start.size(), 12)));
     return sizes;
 }
 
