@@ -269,6 +269,23 @@ TEST(LabelPage, ThreePagesGiveOneLabelFromTheFirst)
     EXPECT_TRUE(res.err_starting("PAGE:").empty());
 }
 
+// A cancel that comes while the page is read still lets that label print:
+// its PRINT goes with the bitmap; the end of the document sends nothing.
+TEST(LabelPage, CancelDuringThePagePrintsThatLabel)
+{
+    zt::job job;
+    job.ppd = label_ppd(qav447);
+    job.input = zt::write_raster({pattern_page(72, 240)});
+    job.sigterm_on_stderr = "DEBUG: process_page start.";
+    job.hold_input_at = job.input.size() / 2;
+    zt::result res = zt::run_filter(job);
+    EXPECT_TRUE(res.sigterm_sent);
+    EXPECT_EQ(res.status, 0);
+    EXPECT_EQ(res.out, fixed_setup("0,0") + bitmap_head(72, 30, 0, 0, 72, 240) + inverted(0, 72, 0, 240) + print);
+    EXPECT_EQ(res.err_starting("DEBUG: Print job was cancelled").size(), 1u) << res.err;
+    EXPECT_EQ(res.trace.find("+end_doc start."), std::string::npos);
+}
+
 // A white page is still sent; its bytes all come out as FF.
 TEST(LabelPage, WhitePageIsSent)
 {
