@@ -23,8 +23,10 @@ int open_trace_fd(const char *path)
         return -1;
     struct stat st;
     bool usable = fstat(fd, &st) == 0;
+    // The trace holds every byte of the job: an old file of ours is emptied
+    // and made owner-only like a new one.
     if (usable && S_ISREG(st.st_mode))
-        usable = st.st_uid == geteuid() && ftruncate(fd, 0) == 0;
+        usable = st.st_uid == geteuid() && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
     else if (usable)
         usable = S_ISCHR(st.st_mode);  // a serial line or console device
     int flags = usable ? fcntl(fd, F_GETFL) : -1;

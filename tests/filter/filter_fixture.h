@@ -13,6 +13,7 @@ namespace zt {
 
 class FilterTest : public ::testing::Test {
 protected:
+
     std::string dir = temp_dir();
     std::string ppd = write_ppd(dir, "ZILT RK310");
 

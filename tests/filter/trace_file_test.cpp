@@ -38,10 +38,13 @@ TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
     EXPECT_EQ(st.st_uid, geteuid());
 
     write_file(trace_path(), std::string(200000, 'x'));
+    ASSERT_EQ(chmod(trace_path().c_str(), 0644), 0);
     result second = run_keeping_path();
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(second.trace.rfind("INFO: rastertozilt filter started\n", 0), 0u);
     EXPECT_EQ(second.trace.find(std::string(21, 'x')), std::string::npos);
+    ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(TraceFileTest, SymbolicLinkIsNotFollowed)

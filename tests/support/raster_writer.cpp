@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -115,11 +116,24 @@ void write_raster_file(const std::string &path, const std::vector<raster_page> &
     write_file(path, std::string(b.begin(), b.end()));
 }
 
+// Directories made by temp_dir(), removed when the test program ends.
+struct temp_dirs {
+    std::vector<std::string> paths;
+    ~temp_dirs()
+    {
+        std::error_code ignored;
+        for (const std::string &p : paths)
+            std::filesystem::remove_all(p, ignored);
+    }
+};
+
 std::string temp_dir()
 {
+    static temp_dirs made;
     char tmpl[] = "/tmp/zilt-test-XXXXXX";
     if (mkdtemp(tmpl) == nullptr)
         throw std::runtime_error("mkdtemp failed");
+    made.paths.push_back(tmpl);
     return tmpl;
 }
 

@@ -49,7 +49,7 @@ bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after = SIZ
 // Same, written to a file.
 void write_raster_file(const std::string &path, const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX);
 
-// Fresh private directory for a test's files (removed by nobody: it is in /tmp).
+// Fresh private directory for a test's files, removed when the test program ends.
 std::string temp_dir();
 // Write bytes or text to a file.
 void write_file(const std::string &path, const std::string &data);
