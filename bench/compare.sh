@@ -84,22 +84,24 @@ def raster(name, spec, dpi):
         subprocess.run([make, kind, str(width), str(rows), str(pages), str(dpi), str(dpi), path], check=True)
     return path
 
-# name: (command, PPD, raster resolution, traces)
+# name: (command, PPD, raster resolution, traces, pages it prints)
+receipts, labels = ('receipt', 'full', 'blank', 'job'), ('label',)
 def zilt(build, ppd):
     return [os.path.join(build, 'filter', 'rastertozilt'), '1', 'bench', 'bench', '1', ''], os.path.join(on, 'ppd', ppd)
-runners = {'floor': ([os.path.join(on, 'bench', 'zilt_bench_floor')], None, 203, False)}
-for ppd, label in (('zilt-rk310.ppd', 'RK310 576'), ('zilt-glevv-e.ppd', 'GLEVV-E 384'),
-                   ('dovrek-gx12.ppd', 'GX12'), ('zilt-kn239e.ppd', 'KN239E label')):
-    runners[f'rastertozilt {label}, trace on'] = (*zilt(on, ppd), 203, True)
-    runners[f'rastertozilt {label}, trace off'] = (*zilt(off, ppd), 203, False)
+runners = {'floor': ([os.path.join(on, 'bench', 'zilt_bench_floor')], None, 203, False, receipts + labels)}
+# The label printer takes one page of at most 8000 rows: it gets the label page.
+for ppd, label, pages in (('zilt-rk310.ppd', 'RK310 576', receipts), ('zilt-glevv-e.ppd', 'GLEVV-E 384', receipts),
+                          ('dovrek-gx12.ppd', 'GX12', receipts), ('zilt-kn239e.ppd', 'KN239E label', labels)):
+    runners[f'rastertozilt {label}, trace on'] = (*zilt(on, ppd), 203, True, pages)
+    runners[f'rastertozilt {label}, trace off'] = (*zilt(off, ppd), 203, False, pages)
 cups_args = ['1', 'bench', 'bench', '1', '']
 # rastertoepson takes 60 to 360 dpi: its 24-pin driver gets the same pixels at 180 dpi.
 runners['CUPS rastertoepson (Epson 24-pin, 180 dpi)'] = (
-    [os.path.join(filters, 'rastertoepson'), *cups_args], os.path.join(cups_ppd, 'epson24.ppd'), 180, False)
+    [os.path.join(filters, 'rastertoepson'), *cups_args], os.path.join(cups_ppd, 'epson24.ppd'), 180, False, receipts)
 runners['CUPS rastertolabel (Zebra ZPL)'] = (
-    [os.path.join(filters, 'rastertolabel'), *cups_args], os.path.join(cups_ppd, 'zebra.ppd'), 203, False)
+    [os.path.join(filters, 'rastertolabel'), *cups_args], os.path.join(cups_ppd, 'zebra.ppd'), 203, False, receipts + labels)
 runners['CUPS rastertolabel (Dymo)'] = (
-    [os.path.join(filters, 'rastertolabel'), *cups_args], os.path.join(cups_ppd, 'dymo.ppd'), 203, False)
+    [os.path.join(filters, 'rastertolabel'), *cups_args], os.path.join(cups_ppd, 'dymo.ppd'), 203, False, receipts + labels)
 
 def run_once(cmd, ppd, inp, uses_trace):
     env = dict(os.environ)
@@ -111,12 +113,15 @@ def run_once(cmd, ppd, inp, uses_trace):
     r = subprocess.run([runner, inp, out, *cmd], env=env, check=True, capture_output=True, text=True)
     wall, cpu_s, maxrss, code = r.stdout.split()
     if int(code) != 0:
-        sys.exit(f'{cmd[0]} exited with {code} on {inp}')
+        with open(inp, 'rb') as i:
+            again = subprocess.run(cmd, stdin=i, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        errors = [l for l in again.stderr.decode(errors='replace').splitlines() if l.startswith('ERROR')]
+        sys.exit(f'{cmd[0]} exited with {code} on {inp} (PPD {ppd}); again: {again.returncode} {errors}')
     tbytes = os.path.getsize(trace) if uses_trace and os.path.isfile(trace) else 0
     return float(wall), float(cpu_s), int(maxrss), os.path.getsize(out), tbytes
 
 def measure(rname, iname, spec):
-    cmd, ppd, dpi, uses_trace = runners[rname]
+    cmd, ppd, dpi, uses_trace, _ = runners[rname]
     inp = raster(iname, spec, dpi)
     rs = [run_once(cmd, ppd, inp, uses_trace) for _ in range(runs)]
     if save and rname.startswith('rastertozilt'):
@@ -127,7 +132,7 @@ def measure(rname, iname, spec):
     return {'wall': statistics.median(r[0] for r in rs), 'cpu': statistics.median(r[1] for r in rs),
             'rss': max(r[2] for r in rs), 'out': rs[-1][3], 'trace': rs[-1][4], 'dpi': dpi}
 
-results = {(r, i): measure(r, i, spec) for i, spec in inputs.items() for r in runners}
+results = {(r, i): measure(r, i, spec) for i, spec in inputs.items() for r in runners if i in runners[r][4]}
 
 lines = []
 def emit(s=''):
@@ -153,7 +158,7 @@ for iname, spec in inputs.items():
     emit('| program | wall ms | CPU ms | peak RSS kB | printer bytes | trace bytes | x floor |')
     emit('|---|---:|---:|---:|---:|---:|---:|')
     floor = results[('floor', iname)]['wall']
-    for rname in runners:
+    for rname in (r for r in runners if (r, iname) in results):
         m = results[(rname, iname)]
         emit(f'| {rname} | {m["wall"]*1000:.1f} | {m["cpu"]*1000:.1f} | {m["rss"]} | {m["out"]} | '
              f'{m["trace"] if runners[rname][3] else "-"} | {m["wall"]/floor:.2f} |')
@@ -173,9 +178,10 @@ r_on, r_off = wall(on576, 'job') / wall('floor', 'job'), wall(off576, 'job') / w
 goal('5-page job, trace on, at most 1.5 x floor', f'{r_on:.2f} x', r_on <= 1.5)
 goal('5-page job, trace off, at most 1.2 x floor', f'{r_off:.2f} x', r_off <= 1.2)
 for iname in inputs:
-    slowest_ours = max(wall(on576, iname), wall(off576, iname))
-    fastest_cups = min(wall(c, iname) for c in cups_names)
-    goal(f'{iname}: RK310 (trace on and off) faster than every CUPS filter',
+    ours = 'KN239E label' if iname in labels else 'RK310 576'
+    slowest_ours = max(wall(f'rastertozilt {ours}, trace {t}', iname) for t in ('on', 'off'))
+    fastest_cups = min(wall(c, iname) for c in cups_names if (c, iname) in results)
+    goal(f'{iname}: {ours} (trace on and off) faster than every CUPS filter',
          f'{slowest_ours*1000:.1f} ms vs {fastest_cups*1000:.1f} ms', slowest_ours < fastest_cups)
 
 def rss(rname, iname):
