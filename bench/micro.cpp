@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -88,16 +89,20 @@ bytes raster_stream(const bytes &px, unsigned bpl, unsigned rows)
     return out.data;
 }
 
-// The filter's device object for the default receipt model.
-zilt_dev_t *receipt_dev()
+// The filter's device object as a job on the queue of a PPD of the build
+// (ZILT_BENCH_PPD_DIR) would get it.
+zilt_dev_t *job_dev(const char *ppd)
 {
     static char opt[] = "";
+    std::string path = std::string(ZILT_BENCH_PPD_DIR) + "/" + ppd;
+    setenv("PPD", path.c_str(), 1);
     zilt_dev_t *dev = nullptr;
     zilt_printer_dev_creator(opt, &dev);
     return dev;
 }
+zilt_dev_t *receipt_dev() { return job_dev("zilt-rk310.ppd"); }
 
-// process_page over a 576-dot page of 2400 rows: the row scan, the runs and
+// process_page over an RK310 page (576 dots) of 2400 rows: the row scan, the runs and
 // their bands and feeds, as the filter does them for a page (trace off).
 void BM_process_page(benchmark::State &state, const char *kind)
 {
@@ -121,7 +126,7 @@ BENCHMARK_CAPTURE(BM_process_page, receipt, "receipt");
 BENCHMARK_CAPTURE(BM_process_page, blank, "blank");
 BENCHMARK_CAPTURE(BM_process_page, full, "full");
 
-// print_dotline on one run of 24 text rows: narrowing to the inked width,
+// print_dotline on one run of 21 text rows of an RK310 page: narrowing to the inked width,
 // copying the kept bytes and sending the band (trace off).
 void BM_print_dotline(benchmark::State &state)
 {
@@ -157,13 +162,12 @@ void BM_write_bytes_trace(benchmark::State &state)
 }
 BENCHMARK(BM_write_bytes_trace)->Arg(8)->Arg(624)->Arg(1728);
 
-// print_tsc_bitmap on an 848 x 2400 label: the TSPL inversion of the whole
+// print_tsc_bitmap on a KN239E label of 848 x 2400 dots: the TSPL inversion of the whole
 // page and the bitmap sent in pieces (trace off).
 void BM_tspl_bitmap(benchmark::State &state)
 {
     zilt_trace_exit();
-    zilt_dev_t *dev = receipt_dev();
-    dev->devoptions->printer_class = (dev->devoptions->printer_class & ~ZILT_CLASS_ESCPOS) | ZILT_CLASS_TSPL;
+    zilt_dev_t *dev = job_dev("zilt-kn239e.ppd");
     const long bpl = 106, rows = 2400;
     bytes page = page_pixels("receipt", bpl, rows);
     for (auto _ : state)
