@@ -37,9 +37,10 @@ void trace_text(const std::string &text)
     fflush(zilt_trace_handle);
 }
 
-// "0x%x " of every byte value, looked up instead of formatted per byte.
+// "0x%x " of every byte value, looked up instead of formatted per byte; each
+// item has 8 bytes of room so that it is copied with one fixed-size move.
 struct hex_items {
-    char text[256][6];
+    char text[256][8];
     unsigned char len[256];
     hex_items()
     {
@@ -53,16 +54,24 @@ const hex_items hex;
 // characters (0x80 to 0xff then read 0xffffff80 to 0xffffffff).
 void append_hex(std::string &line, const unsigned char *data, size_t size, bool as_signed)
 {
+    const size_t start = line.size();
+    // Room for the longest item of every byte ("0xffffff80 " or "0xff ")
+    // and for the last fixed-size move.
+    line.resize(start + size * (as_signed ? 11 : 5) + sizeof hex.text[0]);
+    char *out = line.data() + start;
     for (size_t i = 0; i < size; ++i) {
         unsigned char b = data[i];
         if (as_signed && b >= 0x80) {
-            line.append("0xffffff", 8);
-            line.append(hex.text[b] + 2, 2);
-            line.push_back(' ');
+            std::memcpy(out, "0xffffff", 8);
+            std::memcpy(out + 8, hex.text[b] + 2, 2);
+            out[10] = ' ';
+            out += 11;
         } else {
-            line.append(hex.text[b], hex.len[b]);
+            std::memcpy(out, hex.text[b], sizeof hex.text[b]);
+            out += hex.len[b];
         }
     }
+    line.resize(static_cast<size_t>(out - line.data()));
 }
 
 // Compose a line into a fixed buffer, cut at its size.
@@ -177,10 +186,12 @@ void write_string(const char *data)
 void write_bytes(const void *data, int data_size)
 {
     size_t n = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    trace("+write_bytes start(data_size:%d):\n", data_size);
     if (zilt_trace_handle != nullptr) {
+        // The start line and the hex dump of the block go to the trace together.
         static std::string line;
-        line.clear();
+        line.assign("+write_bytes start(data_size:");
+        line.append(std::to_string(data_size));
+        line.append("):\n");
         append_hex(line, static_cast<const unsigned char *>(data), n, false);
         line.push_back('\n');
         trace_text(line);
