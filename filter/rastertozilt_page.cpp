@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "print.h"
 #include "rastertozilt.h"
@@ -27,10 +28,18 @@ void check_receipt_header(const zilt_dev_t *prt, const cups_page_header_t *h)
     error(text);
 }
 
-// True when a row holds at least one dot.
+// True when a row holds at least one dot; looks at eight bytes at a time,
+// as most rows of a receipt are blank and are read to their end.
 bool row_has_dots(const unsigned char *row, int wBytes)
 {
-    for (int j = 0; j < wBytes; ++j)
+    int j = 0;
+    for (; j + 8 <= wBytes; j += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + j, sizeof word);
+        if (word != 0)
+            return true;
+    }
+    for (; j < wBytes; ++j)
         if (row[j] != 0)
             return true;
     return false;
