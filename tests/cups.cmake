@@ -1,0 +1,16 @@
+# Printing through the system's CUPS: documents through cupsfilter, and a
+# private live scheduler with a queue of ours.
+file(GLOB ZILT_CUPS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/cups/*.cpp)
+find_program(ZILT_CUPSFILTER cupsfilter PATHS /usr/sbin /sbin)
+if(ZILT_CUPS_TEST_SOURCES AND TARGET zilt_decode AND TARGET rastertozilt AND TARGET zilt_ppds AND TARGET zilt_testsupport)
+  add_executable(zilt_cups_tests ${ZILT_CUPS_TEST_SOURCES})
+  target_include_directories(zilt_cups_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/cups)
+  target_link_libraries(zilt_cups_tests PRIVATE zilt_decode zilt_testsupport zilt Zilt::cups GTest::gtest GTest::gtest_main)
+  target_compile_definitions(zilt_cups_tests PRIVATE
+    ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+  add_dependencies(zilt_cups_tests rastertozilt zilt_ppds)
+  # The filter writes its trace at one fixed path: never beside the other filter suites.
+  gtest_discover_tests(zilt_cups_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120
+    ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
+endif()

@@ -1,0 +1,232 @@
+// The system's cupsd on a private configuration, as a child of the test.
+#include "scheduler.h"
+
+#include <cups/cups.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char **environ;
+
+namespace zc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char *kSystemDataDir = "/usr/share/cups";
+constexpr const char *kCupsd = "/usr/sbin/cupsd";
+
+// True once something accepts connections on the domain socket.
+bool socket_answers(const std::string &path)
+{
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    bool ok = connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+// DataDir: the system's, except the model folder, which holds only our PPDs
+// (unless they are installed where cups-driverd looks anyway).
+void make_data_dir(const fs::path &share)
+{
+    fs::create_directories(share / "model");
+    for (const fs::directory_entry &e : fs::directory_iterator(kSystemDataDir))
+        if (e.path().filename() != "model")
+            fs::create_symlink(e.path(), share / e.path().filename());
+    if (!under_test().system_models)
+        fs::create_symlink(under_test().ppd_dir, share / "model" / "zilt");
+}
+
+// Connection to the scheduler's socket, closed at scope end.
+struct connection {
+    http_t *http;
+    explicit connection(const std::string &socket)
+        : http(httpConnect2(socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 10000, nullptr))
+    {
+    }
+    ~connection()
+    {
+        if (http != nullptr)
+            httpClose(http);
+    }
+};
+
+}  // namespace
+
+scheduler::scheduler()
+{
+    fs::path d = dir_.path;
+    socket_ = (d / "cups.sock").string();
+    for (const char *sub : {"root/ppd", "spool/tmp", "log", "cache", "state"})
+        fs::create_directories(d / sub);
+    std::string bin = make_server_bin(dir_.path);
+    make_data_dir(d / "share");
+
+    std::ofstream(d / "cups-files.conf") << "ServerRoot " << (d / "root").string() << "\n"
+                                         << "ServerBin " << bin << "\n"
+                                         << "DataDir " << (d / "share").string() << "\n"
+                                         << "RequestRoot " << (d / "spool").string() << "\n"
+                                         << "TempDir " << (d / "spool/tmp").string() << "\n"
+                                         << "CacheDir " << (d / "cache").string() << "\n"
+                                         << "StateDir " << (d / "state").string() << "\n"
+                                         << "AccessLog " << (d / "log/access_log").string() << "\n"
+                                         << "ErrorLog " << (d / "log/error_log").string() << "\n"
+                                         << "PageLog " << (d / "log/page_log").string() << "\n"
+                                         << "Printcap " << (d / "printcap").string() << "\n"
+                                         << "FileDevice Yes\n"
+                                         << "User lp\nGroup lp\nSystemGroup root\n";
+    // Local socket only, nobody asked for a password, nothing shared or browsed.
+    std::ofstream(d / "cupsd.conf") << "LogLevel debug\n"
+                                    << "Listen " << socket_ << "\n"
+                                    << "Browsing No\nBrowseLocalProtocols none\nDefaultShared No\n"
+                                    << "WebInterface No\nDefaultAuthType None\nJobKillDelay 20\n"
+                                    << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                    << "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
+                                    << "  </Limit>\n</Policy>\n";
+
+    std::string out = (d / "log/cupsd.out").string();
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    std::string conf = (d / "cupsd.conf").string(), files = (d / "cups-files.conf").string();
+    const char *argv[] = {kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
+    int rc = posix_spawn(&pid_, kCupsd, &fa, nullptr, const_cast<char **>(argv), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) {
+        pid_ = -1;
+        why_ = std::string("cannot start ") + kCupsd + ": " + std::strerror(rc);
+        return;
+    }
+    for (int i = 0; i < 200 && !ready_; ++i) {
+        int ws;
+        if (waitpid(pid_, &ws, WNOHANG) == pid_) {
+            pid_ = -1;
+            why_ = "cupsd ended at start-up: " + slurp(out) + slurp((d / "log/error_log").string());
+            return;
+        }
+        ready_ = socket_answers(socket_);
+        if (!ready_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ready_)
+        why_ = "cupsd did not answer on " + socket_ + " within 10 s: " + slurp((d / "log/error_log").string());
+}
+
+scheduler::~scheduler()
+{
+    if (pid_ <= 0)
+        return;
+    // cupsd ends its jobs' filters itself on SIGTERM.
+    kill(pid_, SIGTERM);
+    int ws;
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid_, &ws, WNOHANG) == pid_)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &ws, 0);
+}
+
+ran scheduler::cmd(const std::vector<std::string> &argv) const
+{
+    return run(argv, {"CUPS_SERVER=" + socket_});
+}
+
+int scheduler::submit(const std::vector<std::string> &argv, std::string *lp_output) const
+{
+    ran r = cmd(argv);
+    if (lp_output != nullptr)
+        *lp_output = r.out + r.err;
+    // "request id is receipt-12 (1 file(s))"
+    size_t at = r.out.find("request id is ");
+    if (r.status != 0 || at == std::string::npos)
+        return 0;
+    size_t dash = r.out.rfind('-', r.out.find(' ', at + 14));
+    return dash == std::string::npos ? 0 : std::atoi(r.out.c_str() + dash + 1);
+}
+
+ipp_jstate_t scheduler::job_state(int id) const
+{
+    connection c(socket_);
+    if (c.http == nullptr)
+        return static_cast<ipp_jstate_t>(0);
+    ipp_t *req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+                 ("ipp://localhost/jobs/" + std::to_string(id)).c_str());
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t *resp = cupsDoRequest(c.http, req, "/");
+    ipp_attribute_t *a = resp != nullptr ? ippFindAttribute(resp, "job-state", IPP_TAG_ENUM) : nullptr;
+    ipp_jstate_t state = a != nullptr ? static_cast<ipp_jstate_t>(ippGetInteger(a, 0)) : static_cast<ipp_jstate_t>(0);
+    ippDelete(resp);
+    return state;
+}
+
+ipp_jstate_t scheduler::wait_job(int id, int timeout_s) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    ipp_jstate_t state = job_state(id);
+    while ((state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING || state == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state = job_state(id);
+        // A queue stopped by a failed job leaves the job pending for ever.
+        if (state == IPP_JSTATE_PENDING && error_log().find("[Job " + std::to_string(id) + "] Job stopped") != std::string::npos)
+            break;
+    }
+    return state;
+}
+
+printer_status scheduler::printer(const std::string &name) const
+{
+    printer_status s;
+    connection c(socket_);
+    if (c.http == nullptr)
+        return s;
+    ipp_t *req = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 ("ipp://localhost/printers/" + name).c_str());
+    ipp_t *resp = cupsDoRequest(c.http, req, "/");
+    if (ipp_attribute_t *a = resp != nullptr ? ippFindAttribute(resp, "printer-state", IPP_TAG_ENUM) : nullptr)
+        s.state = ippGetInteger(a, 0);
+    if (ipp_attribute_t *a = resp != nullptr ? ippFindAttribute(resp, "printer-state-message", IPP_TAG_TEXT) : nullptr)
+        s.message = ippGetString(a, 0, nullptr);
+    ippDelete(resp);
+    return s;
+}
+
+std::string scheduler::error_log() const { return slurp(dir_.path + "/log/error_log"); }
+
+bool scheduler::wait_log(const std::string &text, int timeout_s) const
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    while (error_log().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace zc

@@ -1,0 +1,186 @@
+// A live scheduler: the system's cupsd with a queue of ours, printing as a
+// user does (lpadmin, lp, cancel), the printer's stream captured by a
+// file: device and read back with the decoder.
+#include "scheduler.h"
+
+#include "raster_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// The name under which `lpinfo -m` offers a shipped PPD; empty when absent.
+std::string model_name(const std::string &listing, const std::string &ppd_file)
+{
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string name = line.substr(0, line.find(' '));
+        std::string tail = "zilt/" + ppd_file;
+        if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
+            name.compare(0, 6, "drv://") != 0)
+            return name;
+    }
+    return "";
+}
+
+class Scheduler : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!cups.running())
+            GTEST_FAIL() << "the system's cupsd does not run here: " << cups.why();
+        models = cups.cmd({"lpinfo", "-m"}).out;
+    }
+
+    // Add an enabled queue for a shipped PPD with a file: device.
+    void add_queue(const std::string &name, const std::string &ppd_file, const std::string &device)
+    {
+        std::string model = model_name(models, ppd_file);
+        ASSERT_FALSE(model.empty()) << ppd_file << " not offered by lpinfo -m:\n" << models;
+        zc::ran r = cups.cmd({"lpadmin", "-p", name, "-E", "-v", cups.file_uri(device), "-m", model});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+
+    zc::scheduler cups;
+    std::string models;
+};
+
+TEST_F(Scheduler, ListsEveryShippedModel)
+{
+    std::vector<std::string> shipped = zc::shipped_ppds();
+    ASSERT_EQ(shipped.size(), 68u);
+    for (const std::string &ppd : shipped)
+        EXPECT_FALSE(model_name(models, ppd).empty()) << ppd << " missing from lpinfo -m";
+    // The make and model a user picks from: "zilt/zilt-rk310.ppd ZILT RK310 Receipt Printer".
+    EXPECT_NE(models.find("zilt-rk310.ppd ZILT RK310 Receipt Printer"), std::string::npos) << models;
+}
+
+TEST_F(Scheduler, PrintsAPdfWithTheJobsOptions)
+{
+    add_queue("receipt", "zilt-rk310.ppd", "receipt.out");
+    std::string pdf = cups.dir() + "/receipt.pdf";
+    zc::page_size page = zc::default_page(zc::ppd_for("ZILT RK310"));
+    zc::write_pdf(pdf, page);
+    std::string lp;
+    int id = cups.submit({"lp", "-d", "receipt", "-o", "drawer1=1", "-o", "Formfeed=2", pdf}, &lp);
+    ASSERT_GT(id, 0) << lp;
+    ASSERT_EQ(cups.wait_job(id), IPP_JSTATE_COMPLETED) << cups.error_log();
+
+    std::string log = cups.error_log();
+    EXPECT_NE(log.find("rastertozilt) exited with no errors."), std::string::npos) << log;
+    zilt::render::Result r = zc::decode_for(zc::ppd_for("ZILT RK310"), zc::slurp(cups.dir() + "/receipt.out"));
+    ASSERT_TRUE(r.ok) << r.error;
+    const zilt::render::Picture *pic = zc::paper(r);
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->width, 576);
+    zc::expect_drawing(*pic);
+    auto drawer = zc::marks(*pic, "DRAWER 0");
+    ASSERT_EQ(drawer.size(), 1u);
+    EXPECT_EQ(drawer[0].y, 0);
+    auto cut = zc::marks(*pic, "PARTIAL CUT"), full = zc::marks(*pic, "FULL CUT");
+    cut.insert(cut.end(), full.begin(), full.end());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_GT(cut[0].y, zc::last_inked_row(*pic));
+}
+
+// The scheduler ends a cancelled job's filter with SIGTERM while the filter
+// waits on a slow printer: the page in progress still reaches the printer
+// whole, and the filter ends with status 0.
+TEST_F(Scheduler, CancelFinishesThePageInProgress)
+{
+    std::string fifo = cups.dir() + "/slow";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The printer: a pipe nobody reads until the job is cancelled.
+    int printer = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(printer, 0);
+    add_queue("slow", "zilt-rk310.ppd", "slow");
+
+    constexpr unsigned kRows = 6000, kPages = 3;
+    std::string raster = cups.dir() + "/long.ras";
+    auto black = zt::rows_where([](unsigned) { return true; });
+    zt::write_raster_file(raster, std::vector<zt::raster_page>(kPages, zt::receipt_page(576, kRows, black)));
+    chmod(raster.c_str(), 0644);
+    std::string lp;
+    int id = cups.submit({"lp", "-d", "slow", raster}, &lp);
+    ASSERT_GT(id, 0) << lp;
+
+    // Wait for the first bytes, then give the filter time to fill the pipe.
+    pollfd p{printer, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1) << cups.error_log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    zc::ran cancel = cups.cmd({"cancel", std::to_string(id)});
+    ASSERT_EQ(cancel.status, 0) << cancel.out << cancel.err;
+
+    std::string stream;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        char buf[65536];
+        ssize_t n = read(printer, buf, sizeof buf);
+        if (n > 0) {
+            stream.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0 || std::chrono::steady_clock::now() > deadline)
+            break;
+        poll(&p, 1, 1000);
+    }
+    close(printer);
+    EXPECT_EQ(cups.wait_job(id), IPP_JSTATE_CANCELED);
+    ASSERT_TRUE(cups.wait_log("rastertozilt) exited")) << cups.error_log();
+    std::string log = cups.error_log();
+    EXPECT_NE(log.find("rastertozilt) exited with no errors."), std::string::npos) << log;
+    EXPECT_NE(log.find("Print job was cancelled"), std::string::npos);
+
+    zilt::render::Result r = zc::decode_for(zc::ppd_for("ZILT RK310"), stream);
+    ASSERT_TRUE(r.ok) << r.error;
+    const zilt::render::Picture *pic = zc::paper(r);
+    ASSERT_NE(pic, nullptr);
+    // Whole pages only, and fewer than the job had.
+    EXPECT_EQ(pic->height % kRows, 0) << "a page cut short: " << pic->height << " rows";
+    EXPECT_LT(pic->height, static_cast<int>(kRows * kPages));
+    EXPECT_GE(pic->height, static_cast<int>(kRows));
+    EXPECT_EQ(zc::ink_in_row(*pic, pic->height - 1, 0, 576), 576);
+}
+
+// A queue whose PPD names a model the driver does not know: the job stops
+// "due to filter errors" with our message in the log.
+TEST_F(Scheduler, UnknownModelStopsTheJob)
+{
+    std::string ppd = zc::slurp(zc::ppd_for("ZILT RK310"));
+    std::string bad = std::regex_replace(ppd, std::regex("\\*ModelName: \"ZILT RK310\""),
+                                         "*ModelName: \"ZILT RK999\"");
+    ASSERT_NE(bad, ppd);
+    std::string bad_ppd = cups.dir() + "/rk999.ppd";
+    std::ofstream(bad_ppd) << bad;
+    zc::ran add = cups.cmd({"lpadmin", "-p", "odd", "-E", "-v", cups.file_uri("odd.out"), "-P", bad_ppd});
+    ASSERT_EQ(add.status, 0) << add.out << add.err;
+    std::string text = cups.dir() + "/note.txt";
+    zc::write_text(text);
+    std::string lp;
+    int id = cups.submit({"lp", "-d", "odd", text}, &lp);
+    ASSERT_GT(id, 0) << lp;
+    cups.wait_job(id);
+
+    ASSERT_TRUE(cups.wait_log("Job stopped due to filter errors")) << cups.error_log();
+    std::string log = cups.error_log();
+    EXPECT_NE(log.find("] ZILT raster => wrong ppd modelname!"), std::string::npos) << log;
+    EXPECT_NE(log.find("rastertozilt) stopped with status 1."), std::string::npos) << log;
+    // cupsd stops the job, not the queue: a filter error is the job's fault.
+    EXPECT_EQ(cups.job_state(id), IPP_JSTATE_STOPPED);
+    EXPECT_NE(cups.printer("odd").state, IPP_PSTATE_STOPPED);
+}
+
+}  // namespace
