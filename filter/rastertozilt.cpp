@@ -82,6 +82,9 @@ void set_sigterm(struct sigaction &sa, void (*handler)(int))
     memset(&sa, 0, sizeof sa);
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = handler != nullptr ? handler : SIG_DFL;
+    // A cancel often comes while the filter waits on a slow printer: the
+    // interrupted write must go on, or part of a band would be lost.
+    sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
 }
 
