@@ -14,3 +14,12 @@ if(ZILT_CUPS_TEST_SOURCES AND TARGET zilt_decode AND TARGET rastertozilt AND TAR
     PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120
     ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 endif()
+
+# The .deb of this build installed with dpkg, printed with, and removed. It
+# changes the machine, so it runs alone; sanitizer builds are not packaged.
+if(TARGET zilt_cups_tests AND NOT ZILT_SANITIZE)
+  add_test(NAME cups_deb_install
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cups/deb.sh ${PROJECT_BINARY_DIR} $<TARGET_FILE:zilt_cups_tests>)
+  set_tests_properties(cups_deb_install PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
+endif()

@@ -65,8 +65,11 @@ bool drawn(double x_pt, double y_pt_from_top, page_size page)
 
 const driver &under_test()
 {
-    static const driver d{env_or("ZILT_CUPS_FILTER", ZILT_FILTER), env_or("ZILT_CUPS_PPD_DIR", ZILT_PPD_DIR),
-                          env_or("ZILT_CUPS_SYSTEM_MODELS", "0") == "1"};
+    static const driver d = [] {
+        if (env_or("ZILT_CUPS_INSTALLED", "0") == "1")
+            return driver{std::string(kSystemServerBin) + "/filter/rastertozilt", "/usr/share/ppd/zilt", true};
+        return driver{env_or("ZILT_CUPS_FILTER", ZILT_FILTER), ZILT_PPD_DIR, false};
+    }();
     return d;
 }
 
@@ -171,6 +174,8 @@ temp_folder::~temp_folder()
 
 std::string make_server_bin(const std::string &dir)
 {
+    if (under_test().installed)
+        return kSystemServerBin;
     fs::path bin = fs::path(dir) / "bin";
     fs::create_directories(bin / "filter");
     for (const fs::directory_entry &e : fs::directory_iterator(kSystemServerBin)) {

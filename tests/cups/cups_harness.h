@@ -2,12 +2,10 @@
 // system's own tools as child processes, documents to print, and the
 // decoded printer stream.
 //
-// What is under test comes from the build, or from the environment when the
-// suite runs against an installed driver:
-//   ZILT_CUPS_FILTER   the rastertozilt binary
-//   ZILT_CUPS_PPD_DIR  the folder of the shipped PPDs
-//   ZILT_CUPS_SYSTEM_MODELS=1  the PPDs are installed where the system's
-//                      cups-driverd looks (do not add them to a private model folder)
+// What is under test comes from the build, or from an installed driver:
+//   ZILT_CUPS_INSTALLED=1  the driver as installed under /usr (the .deb): the
+//                      system's ServerBin and cups-driverd's own model folders
+//   ZILT_CUPS_FILTER   another rastertozilt binary to copy into a private ServerBin
 #pragma once
 
 #include "decode.h"
@@ -21,7 +19,7 @@ namespace zc {
 struct driver {
     std::string filter;
     std::string ppd_dir;
-    bool system_models = false;
+    bool installed = false;  // filter and PPDs where the system's CUPS looks
 };
 const driver &under_test();
 
@@ -57,7 +55,7 @@ struct temp_folder {
 
 // ServerBin under `dir`: the system's backends, drivers and filters by
 // symbolic link, and our filter copied in as CUPS requires (root, 0755).
-// Returns the folder.
+// Returns the folder; for an installed driver, the system's ServerBin.
 std::string make_server_bin(const std::string &dir);
 
 // Documents, drawn on a page of the given size in points: a black bar across

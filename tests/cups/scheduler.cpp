@@ -52,7 +52,7 @@ void make_data_dir(const fs::path &share)
     for (const fs::directory_entry &e : fs::directory_iterator(kSystemDataDir))
         if (e.path().filename() != "model")
             fs::create_symlink(e.path(), share / e.path().filename());
-    if (!under_test().system_models)
+    if (!under_test().installed)
         fs::create_symlink(under_test().ppd_dir, share / "model" / "zilt");
 }
 
