@@ -17,6 +17,7 @@
 #include "devmode.h"
 #include "hook.h"
 #include "print.h"
+#include "progress.h"
 #include "rastertozilt.h"
 #include "util.h"
 
@@ -108,8 +109,11 @@ void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras)
 void label_page(zilt_dev_t *prt, cups_raster_t *ras)
 {
     cups_page_header_t header;
-    if (cupsRasterReadHeader(ras, &header))
+    if (cupsRasterReadHeader(ras, &header)) {
+        progress_page_start();
         qav_process_page(prt, &header, ras);
+        progress_page_end();
+    }
 }
 
 // Feed the rows still owed by the last page, then close the document.

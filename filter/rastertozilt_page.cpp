@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "print.h"
+#include "progress.h"
 #include "rastertozilt.h"
 #include "util.h"
 
@@ -52,6 +53,7 @@ bool row_has_dots(const unsigned char *row, int wBytes)
 void process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *ras)
 {
     check_receipt_header(prt, pheader);
+    progress_page_start();
     const zilt_printer_option_t *o = prt->devoptions;
     int wBytes = static_cast<int>(pheader->cupsBytesPerLine);
     // Heights above 2^31 - 1 stay positive, so a lying header ends in a short read.
@@ -110,7 +112,9 @@ void process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *r
                 ++nBlanks;
         }
         send_data_run(curLineCnt);
+        progress_rows(curY, dHeight);
     }
+    progress_page_end();
 
     prt->rending->lastStripBlanksHeight = nBlanks;
     char text[255] = {};
