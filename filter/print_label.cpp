@@ -174,8 +174,7 @@ void trace_inverted_bytes(size_t n)
     for (size_t k = 0; k < n; ++k, i.next()) {
         const std::string_view number = i.text();
         if (sizeof block - used < head.size() + number.size() + 2) {
-            fwrite(block, 1, used, zilt_trace_handle);
-            fflush(zilt_trace_handle);
+            zilt_trace_write(block, used);
             used = 0;
         }
         std::memcpy(block + used, head.data(), head.size());
@@ -185,8 +184,7 @@ void trace_inverted_bytes(size_t n)
         block[used++] = ' ';
         block[used++] = '\n';
     }
-    fwrite(block, 1, used, zilt_trace_handle);
-    fflush(zilt_trace_handle);
+    zilt_trace_write(block, used);
 }
 
 // TSPL's bitmap prints a dot for a 0 bit, so the raster is inverted.

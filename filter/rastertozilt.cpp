@@ -55,25 +55,18 @@ size_t put_text(char *buf, size_t at, const char *text)
 }
 
 // Note the scheduler's request to stop; the page in progress still finishes.
-// Only write(2) is used here: the trace stream may be mid-write in main.
+// The trace may be mid-write in main: only the signal-safe writer is used.
 void cancel_handler(int signum)
 {
     int saved_errno = errno;
-    int fd = zilt_trace_fileno();
-    if (fd >= 0) {
-        char line[64];
-        size_t n = put_text(line, 0, "+cancel_handler(signum:");
-        n = put_int(line, n, signum);
-        n = put_text(line, n, ") start.\n");
-        ssize_t ignored = write(fd, line, n);
-        (void)ignored;
-    }
+    char line[64];
+    size_t n = put_text(line, 0, "+cancel_handler(signum:");
+    n = put_int(line, n, signum);
+    n = put_text(line, n, ") start.\n");
+    zilt_trace_write_signal_safe(line, n);
     cancel_flag = 1;
-    if (fd >= 0) {
-        static const char done[] = "-cancel_handler finished.";
-        ssize_t ignored = write(fd, done, sizeof done - 1);
-        (void)ignored;
-    }
+    static const char done[] = "-cancel_handler finished.";
+    zilt_trace_write_signal_safe(done, sizeof done - 1);
     errno = saved_errno;
 }
 

@@ -19,22 +19,31 @@ constexpr int LINE_SIZE = 255;
 // Name of the CUPS library's last status, as the scheduler log shows it.
 const char *cups_status() { return ippErrorString(cupsLastError()); }
 
-// Write a formatted line to the trace and flush it, when tracing is on.
+// Write a formatted line to the trace, when tracing is on.
 void vtrace(const char *format, va_list ap)
 {
     if (zilt_trace_handle == nullptr)
         return;
-    vfprintf(zilt_trace_handle, format, ap);
-    fflush(zilt_trace_handle);
+    char line[1024];
+    va_list again;
+    va_copy(again, ap);
+    int n = vsnprintf(line, sizeof line, format, ap);
+    if (n >= static_cast<int>(sizeof line)) {
+        std::string longer(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(longer.data(), longer.size(), format, again);
+        zilt_trace_write(longer.data(), static_cast<size_t>(n));
+    } else if (n > 0) {
+        zilt_trace_write(line, static_cast<size_t>(n));
+    }
+    va_end(again);
 }
 
-// Write a composed piece of trace text with one call and flush it.
+// Write a composed piece of trace text with one call.
 void trace_text(const std::string &text)
 {
     if (zilt_trace_handle == nullptr)
         return;
-    fwrite(text.data(), 1, text.size(), zilt_trace_handle);
-    fflush(zilt_trace_handle);
+    zilt_trace_write(text.data(), text.size());
 }
 
 // "0x%x " of every byte value, looked up instead of formatted per byte; each
@@ -92,7 +101,7 @@ void debug(const char *text) { fprintf(stderr, "DEBUG: %s (cups:%s)\n", text, cu
 
 }  // namespace
 
-// Trace a formatted line (when tracing is on) and flush it.
+// Trace a formatted line (when tracing is on).
 void trace(const char *format, ...)
 {
     va_list ap;
