@@ -120,19 +120,37 @@ def run_once(cmd, ppd, inp, uses_trace):
     tbytes = os.path.getsize(trace) if uses_trace and os.path.isfile(trace) else 0
     return float(wall), float(cpu_s), int(maxrss), os.path.getsize(out), tbytes
 
+def summary(rs, dpi):
+    return {'wall': statistics.median(r[0] for r in rs), 'cpu': statistics.median(r[1] for r in rs),
+            'rss': max(r[2] for r in rs), 'out': rs[-1][3], 'trace': rs[-1][4], 'dpi': dpi}
+
+def keep(rname, iname):
+    if save and rname.startswith('rastertozilt'):
+        tag = rname.replace('rastertozilt ', '').replace(', ', '-').replace(' ', '_')
+        os.replace(os.path.join(work, 'out.bin'), os.path.join(save, f'{iname}.{tag}.out'))
+        if runners[rname][3] and os.path.isfile(trace):
+            os.replace(trace, os.path.join(save, f'{iname}.{tag}.trace'))
+
 def measure(rname, iname, spec):
     cmd, ppd, dpi, uses_trace, _ = runners[rname]
     inp = raster(iname, spec, dpi)
     rs = [run_once(cmd, ppd, inp, uses_trace) for _ in range(runs)]
-    if save and rname.startswith('rastertozilt'):
-        tag = rname.replace('rastertozilt ', '').replace(', ', '-').replace(' ', '_')
-        os.replace(os.path.join(work, 'out.bin'), os.path.join(save, f'{iname}.{tag}.out'))
-        if uses_trace and os.path.isfile(trace):
-            os.replace(trace, os.path.join(save, f'{iname}.{tag}.trace'))
-    return {'wall': statistics.median(r[0] for r in rs), 'cpu': statistics.median(r[1] for r in rs),
-            'rss': max(r[2] for r in rs), 'out': rs[-1][3], 'trace': rs[-1][4], 'dpi': dpi}
+    keep(rname, iname)
+    return summary(rs, dpi)
 
-results = {(r, i): measure(r, i, spec) for i, spec in inputs.items() for r in runners if i in runners[r][4]}
+# The programs take turns run by run, so that a change in the machine's load
+# falls on all of them alike.
+results = {}
+for iname, spec in inputs.items():
+    names = [r for r in runners if iname in runners[r][4]]
+    rs = {r: [] for r in names}
+    for n in range(runs):
+        for r in names:
+            cmd, ppd, dpi, uses_trace, _ = runners[r]
+            rs[r].append(run_once(cmd, ppd, raster(iname, spec, dpi), uses_trace))
+            if n == runs - 1:
+                keep(r, iname)
+    results.update({(r, iname): summary(rs[r], runners[r][2]) for r in names})
 
 lines = []
 def emit(s=''):
@@ -144,10 +162,11 @@ commit = subprocess.run(['git', 'rev-parse', '--short', 'HEAD'], capture_output=
 emit('# Benchmarks')
 emit()
 emit(f'Latest figures of `bench/compare.sh`{" --quick" if quick else ""}: commit {commit}, '
-     f'{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, {cpu}, {os.cpu_count()} cores (shared), '
-     f'median of {runs} run(s) each. Every program reads the raster from standard input and writes '
+     f'{datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, {cpu}, {os.cpu_count()} cores (shared; load average '
+     f'{os.getloadavg()[0]:.1f} after the runs), '
+     f'median of {runs} run(s) each, the programs taking turns run by run. Every program reads the raster from standard input and writes '
      'the printer stream to a file; scheduler messages go to /dev/null. Wall and CPU time in ms, peak '
-     'RSS in kB; "x floor" is the wall time over the floor\'s on the same page. The floor only reads '
+     'RSS in kB; "x floor" is the time over the floor\'s on the same page. The floor only reads '
      'the raster with cupsRasterReadPixels and writes the pixels out. rastertoepson gets the same '
      'pixels with a 180 dpi header (it takes no 203 dpi raster); every other program reads the '
      '203 dpi stream.')
@@ -155,13 +174,13 @@ for iname, spec in inputs.items():
     emit()
     emit(f'## {spec[4]}')
     emit()
-    emit('| program | wall ms | CPU ms | peak RSS kB | printer bytes | trace bytes | x floor |')
-    emit('|---|---:|---:|---:|---:|---:|---:|')
-    floor = results[('floor', iname)]['wall']
+    emit('| program | wall ms | CPU ms | peak RSS kB | printer bytes | trace bytes | wall x floor | CPU x floor |')
+    emit('|---|---:|---:|---:|---:|---:|---:|---:|')
+    floor, floor_cpu = results[('floor', iname)]['wall'], results[('floor', iname)]['cpu']
     for rname in (r for r in runners if (r, iname) in results):
         m = results[(rname, iname)]
         emit(f'| {rname} | {m["wall"]*1000:.1f} | {m["cpu"]*1000:.1f} | {m["rss"]} | {m["out"]} | '
-             f'{m["trace"] if runners[rname][3] else "-"} | {m["wall"]/floor:.2f} |')
+             f'{m["trace"] if runners[rname][3] else "-"} | {m["wall"]/floor:.2f} | {m["cpu"]/floor_cpu:.2f} |')
 
 # Goals.
 def wall(r, i): return results[(r, i)]['wall']
@@ -174,15 +193,19 @@ emit('| goal | figure | met |')
 emit('|---|---|---|')
 def goal(text, figure, ok):
     emit(f'| {text} | {figure} | {"yes" if ok else "no"} |')
-r_on, r_off = wall(on576, 'job') / wall('floor', 'job'), wall(off576, 'job') / wall('floor', 'job')
-goal('5-page job, trace on, at most 1.5 x floor', f'{r_on:.2f} x', r_on <= 1.5)
-goal('5-page job, trace off, at most 1.2 x floor', f'{r_off:.2f} x', r_off <= 1.2)
+def cpu(r, i): return results[(r, i)]['cpu']
+for t, limit in (('on', 1.5), ('off', 1.2)):
+    r = f'rastertozilt RK310 576, trace {t}'
+    ratio = wall(r, 'job') / wall('floor', 'job')
+    goal(f'5-page job, trace {t}, wall at most {limit} x floor', f'{ratio:.2f} x (CPU {cpu(r, "job") / cpu("floor", "job"):.2f} x)',
+         ratio <= limit)
 for iname in inputs:
     ours = 'KN239E label' if iname in labels else 'RK310 576'
-    slowest_ours = max(wall(f'rastertozilt {ours}, trace {t}', iname) for t in ('on', 'off'))
-    fastest_cups = min(wall(c, iname) for c in cups_names if (c, iname) in results)
-    goal(f'{iname}: {ours} (trace on and off) faster than every CUPS filter',
-         f'{slowest_ours*1000:.1f} ms vs {fastest_cups*1000:.1f} ms', slowest_ours < fastest_cups)
+    fastest = min((c for c in cups_names if (c, iname) in results), key=lambda c: wall(c, iname))
+    for t in ('on', 'off'):
+        w = wall(f'rastertozilt {ours}, trace {t}', iname)
+        goal(f'{iname}: {ours}, trace {t}, faster than every CUPS filter',
+             f'{w*1000:.1f} ms vs {wall(fastest, iname)*1000:.1f} ms ({fastest[5:]})', w < wall(fastest, iname))
 
 def rss(rname, iname):
     return measure(rname, iname, extra[iname])['rss']
@@ -200,4 +223,8 @@ if doc != '-':
     os.makedirs(os.path.dirname(doc) or '.', exist_ok=True)
     with open(doc, 'w') as f:
         f.write('\n'.join(lines) + '\n')
+        # Where the time goes: profile notes kept by hand beside the script.
+        notes = os.path.join('bench', 'notes.md')
+        if os.path.exists(notes):
+            f.write('\n' + open(notes).read())
 PY
