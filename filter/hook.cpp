@@ -11,6 +11,7 @@
 #include <zilt/types.h>
 
 #include "print.h"
+#include "print_label.h"
 #include "util.h"
 
 namespace {

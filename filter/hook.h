@@ -9,5 +9,6 @@ void start_doc(zilt_dev_t *prt);
 void start_page(zilt_dev_t *prt);
 // Position the paper after a receipt page.
 void end_page(zilt_dev_t *prt);
-// Send the closing actions, feed and cut (receipt) or the label print command.
+// Send the closing actions, feed and cut (receipt); a label job has printed
+// its label with the bitmap already.
 void end_doc(zilt_dev_t *prt);

@@ -38,20 +38,4 @@ int print_logo(zilt_dev_t *prt);
 // Justify the stored logo left, centred or right.
 int printer_set_align(zilt_dev_t *prt);
 
-// Label (TSPL) command sequence.
-int printer_qav_set_page_size(zilt_dev_t *prt);
-int printer_qav_set_denisty(zilt_dev_t *prt);
-int printer_qav_rotate(zilt_dev_t *prt);
-int printer_qav_set_reference(zilt_dev_t *prt);
-int printer_qav_set_offset(zilt_dev_t *prt);
-int printer_qav_set_peel(zilt_dev_t *prt);
-int printer_qav_set_cutter(zilt_dev_t *prt);
-int printer_qav_set_partial_cutter(zilt_dev_t *prt);
-int printer_qav_set_tear(zilt_dev_t *prt);
-int printer_qav_before_print(zilt_dev_t *prt);
-int printer_qav_feed(zilt_dev_t *prt);
-int printer_qav_print(zilt_dev_t *prt);
-// Send a whole label page as one bitmap with its setup; inverts pData in place.
-void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight);
-// Second form of the label bitmap output (not inverted, row by row).
-int ztRenderingData(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight);
+// The label (TSPL) commands are declared in print_label.h.

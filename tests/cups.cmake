@@ -10,7 +10,7 @@ if(ZILT_CUPS_TEST_SOURCES AND TARGET zilt_decode AND TARGET rastertozilt AND TAR
     ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
   add_dependencies(zilt_cups_tests rastertozilt zilt_ppds)
   # The filter writes its trace at one fixed path: never beside the other filter suites.
-  gtest_discover_tests(zilt_cups_tests DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(zilt_cups_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
     PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120
     ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 endif()

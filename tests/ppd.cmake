@@ -13,5 +13,5 @@ if(TARGET zilt_ppds AND TARGET rastertozilt)
     ZILT_FILTER="$<TARGET_FILE:rastertozilt>")
   add_dependencies(zilt_ppd_tests zilt_ppds rastertozilt)
   # The filter writes its trace at one fixed path: never beside the filter suite.
-  gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120)
+  gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120)
 endif()

@@ -14,5 +14,5 @@ if(ZILT_RENDER_TESTS AND TARGET zilt_decode)
     add_dependencies(zilt_render_tests rastertozilt)
   endif()
   # Round trips run the filter, whose trace path is fixed.
-  gtest_discover_tests(zilt_render_tests DISCOVERY_MODE PRE_TEST PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 300)
+  gtest_discover_tests(zilt_render_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 300)
 endif()
