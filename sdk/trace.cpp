@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,9 +51,11 @@ int open_trace_fd(const char *path, bool *regular)
     bool usable = fstat(fd, &st) == 0;
     *regular = usable && S_ISREG(st.st_mode);
     // The trace holds every byte of the job: an old file of ours is emptied
-    // and made owner-only like a new one.
+    // and made owner-only like a new one. Jobs on other queues run at the
+    // same time and would empty the file under this one's mapping: the job
+    // that holds the file's lock keeps its trace, the others trace nothing.
     if (*regular)
-        usable = st.st_uid == geteuid() && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
+        usable = st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
     else if (usable)
         usable = S_ISCHR(st.st_mode);  // a serial line or console device
     int flags = usable ? fcntl(fd, F_GETFL) : -1;

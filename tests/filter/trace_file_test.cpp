@@ -2,6 +2,7 @@
 // the filter write through a link, block on a FIFO or spoil a stranger's file.
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,26 @@ TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
     EXPECT_EQ(second.trace.find(std::string(21, 'x')), std::string::npos);
     ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(TraceFileTest, AJobRunningAlongsideKeepsItsTrace)
+{
+    // Jobs on two queues run at once. The one holding the trace keeps it;
+    // the other prints normally and leaves the file alone.
+    write_file(trace_path(), "trace of the job in progress\n");
+    int held = open(trace_path().c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    result r = run_keeping_path();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(read_file(trace_path()), "trace of the job in progress\n");
+    close(held);
+    // Once the first job is done, the next one traces again.
+    result next = run_keeping_path();
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.trace.rfind("INFO: rastertozilt filter started\n", 0), 0u);
+    EXPECT_EQ(next.out, r.out);
 }
 
 TEST_F(TraceFileTest, SymbolicLinkIsNotFollowed)
