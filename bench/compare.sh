@@ -71,11 +71,13 @@ inputs = {
 extra = {
     'rows1k':   ('receipt', 576, 1000, 1, ''),
     'rows100k': ('receipt', 576, 100000, 1, ''),
+    'rows200k': ('receipt', 576, 200000, 1, ''),
     'label24':  ('label',   848, 24, 1, ''),
 }
 if quick:
     inputs = {k: (v[0], v[1], min(v[2], 600), min(v[3], 2), v[4]) for k, v in inputs.items()}
-    extra = {'rows1k': extra['rows1k'], 'rows100k': ('receipt', 576, 5000, 1, ''), 'label24': extra['label24']}
+    extra = {'rows1k': extra['rows1k'], 'rows100k': ('receipt', 576, 5000, 1, ''),
+             'rows200k': ('receipt', 576, 10000, 1, ''), 'label24': extra['label24']}
 
 def raster(name, spec, dpi):
     path = os.path.join(work, f'{name}-{dpi}.ras')
@@ -210,9 +212,11 @@ for iname in inputs:
 def rss(rname, iname):
     return measure(rname, iname, extra[iname])['rss']
 for rname in (on576, off576):
-    small, big = rss(rname, 'rows1k'), rss(rname, 'rows100k')
+    small, big, bigger = rss(rname, 'rows1k'), rss(rname, 'rows100k'), rss(rname, 'rows200k')
     goal(f'{rname}: peak RSS flat in page height ({extra["rows1k"][2]} vs {extra["rows100k"][2]} rows)',
          f'{small} kB vs {big} kB', big <= small + 512)
+    goal(f'{rname}: peak RSS bounded ({extra["rows100k"][2]} vs {extra["rows200k"][2]} rows)',
+         f'{big} kB vs {bigger} kB', bigger <= big + 128)
 page_kb = 106 * 2400 // 1024
 for rname in ('rastertozilt KN239E label, trace on', 'rastertozilt KN239E label, trace off'):
     tiny, label = rss(rname, 'label24'), results[(rname, 'label')]['rss']
