@@ -23,6 +23,7 @@
 
 #include "devmode.h"
 #include "print.h"
+#include "print_label.h"
 #include "rastertozilt.h"
 #include "util.h"
 
