@@ -153,8 +153,9 @@ void BM_write_bytes_trace(benchmark::State &state)
     for (auto _ : state) {
         write_bytes(data.data(), n);
         if (++calls % 4096 == 0) {
-            fseek(zilt_trace_handle, 0, SEEK_SET);  // keep the file small
-            ftruncate(zilt_trace_fileno(), 0);
+            state.PauseTiming();
+            zilt_trace_init(path.c_str());  // a fresh trace keeps the file small
+            state.ResumeTiming();
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
