@@ -23,3 +23,5 @@ if(TARGET zilt_cups_tests AND NOT ZILT_SANITIZE)
   set_tests_properties(cups_deb_install PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
     ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 endif()
+
+add_test(NAME cups_install_layout COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cups/install.sh ${PROJECT_BINARY_DIR})

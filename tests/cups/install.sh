@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# cmake --install of this build into a scratch prefix, under a strict umask:
+# the filter lands where CUPS runs filters with the mode cupsd demands, and
+# every PPD where cups-driverd looks for them, readable by the user lp.
+# (Folders that the install has to make follow the umask.)
+#   install.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d /tmp/zilt-install-XXXXXX)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+(umask 077 && cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1) || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
+rm -f "$prefix.log"
+filter=$prefix/lib/cups/filter/rastertozilt
+[ -x "$filter" ] || fail "no filter at lib/cups/filter/rastertozilt"
+mode=$(stat -c '%a' "$filter")
+[ "$mode" = 755 ] || fail "filter mode $mode, cupsd needs 755"
+if [ "$(id -u)" -eq 0 ]; then
+  [ "$(stat -c '%U' "$filter")" = root ] || fail "filter owned by $(stat -c '%U' "$filter")"
+fi
+ppds=$(find "$prefix/share/ppd/zilt" -name '*.ppd' | wc -l)
+[ "$ppds" -eq 68 ] || fail "$ppds PPDs in share/ppd/zilt, not 68"
+# The installed filter finds the installed library.
+LD_LIBRARY_PATH= ldd "$filter" | grep -q "libzilt.so.1 => $prefix/" || fail "filter does not load libzilt from $prefix: $(ldd "$filter" | grep zilt)"
+[ -z "$(find "$prefix/share/ppd/zilt" -name '*.ppd' ! -perm -0444)" ] || fail "PPDs not readable by all"
+echo "install: filter 0755 in lib/cups/filter, $ppds PPDs in share/ppd/zilt"
