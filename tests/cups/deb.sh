@@ -14,6 +14,9 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing $pkg with dpkg needs root"
   exit 77
 fi
+# Builds side by side on one machine take turns: the package is one for all.
+exec 9>/run/lock/zilt-deb-test.lock
+flock -w 280 9 || { echo "FAIL: another package test holds /run/lock/zilt-deb-test.lock"; exit 1; }
 if dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
   echo "SKIP: $pkg is installed on this machine already; not replacing it"
   exit 77
