@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(Scheduler, CancelFinishesThePageInProgress)
     constexpr unsigned kRows = 6000, kPages = 3;
     std::string raster = cups.dir() + "/long.ras";
     auto black = zt::rows_where([](unsigned) { return true; });
-    zt::write_raster_file(raster, std::vector<zt::raster_page>(kPages, zt::receipt_page(576, kRows, black)));
+    zt::write_raster_file(raster, std::vector<zt::raster_page>(static_cast<size_t>(kPages), zt::receipt_page(576, kRows, black)));
     chmod(raster.c_str(), 0644);
     std::string lp;
     int id = cups.submit({"lp", "-d", "slow", raster}, &lp);
@@ -153,6 +154,40 @@ TEST_F(Scheduler, CancelFinishesThePageInProgress)
     EXPECT_LT(pic->height, static_cast<int>(kRows * kPages));
     EXPECT_GE(pic->height, static_cast<int>(kRows));
     EXPECT_EQ(zc::ink_in_row(*pic, pic->height - 1, 0, 576), 576);
+}
+
+// Two printers on one server print at the same time: each job's filter runs
+// beside the other's, and both receipts come out whole.
+TEST_F(Scheduler, TwoQueuesPrintAtTheSameTime)
+{
+    add_queue("wide", "zilt-rk310.ppd", "wide.out");
+    add_queue("narrow", "zilt-glevv-e.ppd", "narrow.out");
+    constexpr int kRows = 4032, kPages = 4;  // each page ends in 24 blank rows
+    auto stripes = zt::rows_where([](unsigned y) { return y % 48 < 24; });
+    std::string wide = cups.dir() + "/wide.ras", narrow = cups.dir() + "/narrow.ras";
+    zt::write_raster_file(wide, std::vector<zt::raster_page>(static_cast<size_t>(kPages), zt::receipt_page(576, kRows, stripes)));
+    zt::write_raster_file(narrow, std::vector<zt::raster_page>(static_cast<size_t>(kPages), zt::receipt_page(384, kRows, stripes)));
+    chmod(wide.c_str(), 0644);
+    chmod(narrow.c_str(), 0644);
+    int a = cups.submit({"lp", "-d", "wide", "-o", "Formfeed=0", wide});
+    int b = cups.submit({"lp", "-d", "narrow", "-o", "Formfeed=0", narrow});
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_EQ(cups.wait_job(a), IPP_JSTATE_COMPLETED) << cups.error_log();
+    EXPECT_EQ(cups.wait_job(b), IPP_JSTATE_COMPLETED) << cups.error_log();
+
+    for (auto [model, out, width] : {std::tuple{"ZILT RK310", "wide.out", 576}, std::tuple{"ZILT GLEVV-E", "narrow.out", 384}}) {
+        SCOPED_TRACE(model);
+        zilt::render::Result r = zc::decode_for(zc::ppd_for(model), zc::slurp(cups.dir() + "/" + out));
+        ASSERT_TRUE(r.ok) << r.error;
+        const zilt::render::Picture *pic = zc::paper(r);
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->width, width);
+        // The blank rows that end a page are not fed, so each page's last
+        // stripe runs on into the next page's first.
+        EXPECT_EQ(pic->height, kPages * (kRows - 24));
+        EXPECT_EQ(zc::ink_bands(*pic), kPages * kRows / 48 - (kPages - 1));
+    }
 }
 
 // A queue whose PPD names a model the driver does not know: the job stops
