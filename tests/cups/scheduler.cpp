@@ -52,8 +52,12 @@ void make_data_dir(const fs::path &share)
     for (const fs::directory_entry &e : fs::directory_iterator(kSystemDataDir))
         if (e.path().filename() != "model")
             fs::create_symlink(e.path(), share / e.path().filename());
-    if (!under_test().installed)
-        fs::create_symlink(under_test().ppd_dir, share / "model" / "zilt");
+    if (under_test().installed)
+        return;
+    // The shipped PPDs only, as an install lays them out.
+    fs::create_directories(share / "model" / "zilt");
+    for (const std::string &ppd : shipped_ppds())
+        fs::create_symlink(fs::path(under_test().ppd_dir) / ppd, share / "model" / "zilt" / ppd);
 }
 
 // Connection to the scheduler's socket, closed at scope end.
@@ -135,18 +139,26 @@ scheduler::scheduler()
 
 scheduler::~scheduler()
 {
-    if (pid_ <= 0)
-        return;
-    // cupsd ends its jobs' filters itself on SIGTERM.
-    kill(pid_, SIGTERM);
-    int ws;
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid_, &ws, WNOHANG) == pid_)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (pid_ > 0) {
+        // cupsd ends its jobs' filters itself on SIGTERM.
+        kill(pid_, SIGTERM);
+        int ws;
+        bool ended = false;
+        for (int i = 0; i < 200 && !ended; ++i) {
+            ended = waitpid(pid_, &ws, WNOHANG) == pid_;
+            if (!ended)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &ws, 0);
+        }
     }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &ws, 0);
+    // A trace file made by a job's filter belongs to lp; the filter run by
+    // the other tests would not write into it.
+    struct stat st;
+    if (lstat(ZILT_TRACE_PATH, &st) == 0 && st.st_uid != geteuid())
+        unlink(ZILT_TRACE_PATH);
 }
 
 ran scheduler::cmd(const std::vector<std::string> &argv) const

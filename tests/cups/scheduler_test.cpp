@@ -41,6 +41,9 @@ class Scheduler : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // cupsd runs jobs as lp only when started by root; elsewhere it may not start.
+        if (!cups.running() && geteuid() != 0)
+            GTEST_SKIP() << "the system's cupsd does not run for this user: " << cups.why();
         if (!cups.running())
             GTEST_FAIL() << "the system's cupsd does not run here: " << cups.why();
         models = cups.cmd({"lpinfo", "-m"}).out;
@@ -81,6 +84,8 @@ TEST_F(Scheduler, PrintsAPdfWithTheJobsOptions)
     ASSERT_EQ(cups.wait_job(id), IPP_JSTATE_COMPLETED) << cups.error_log();
 
     std::string log = cups.error_log();
+    // The scheduler took the page's progress from the filter.
+    EXPECT_NE(log.find("] ATTR: job-media-progress=100"), std::string::npos) << log;
     EXPECT_NE(log.find("rastertozilt) exited with no errors."), std::string::npos) << log;
     zilt::render::Result r = zc::decode_for(zc::ppd_for("ZILT RK310"), zc::slurp(cups.dir() + "/receipt.out"));
     ASSERT_TRUE(r.ok) << r.error;
