@@ -2,6 +2,7 @@
 #include "emit.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace zilt;
 
@@ -13,11 +14,16 @@ int label_feed(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, uint8
     return emit(flags, buf, size, pos, {0x1C, 0x28, 0x4C, 0x02, 0x00, fn, m}, valid);
 }
 
-// GS ( Q drawing: the count byte is the caller's data length, the function
-// byte is sent on top of it.
+// GS ( Q drawing of a fixed-size figure: the count byte is the data length
+// (need bytes), the function byte is sent on top of it. The room asked for
+// is that of the figure's command whatever count the caller passes.
 int draw(uint32_t flags, const uint8_t *data, uint8_t k, uint8_t *buf, uint32_t size, uint32_t *pos, uint8_t fn, uint8_t need)
 {
-    return emit_data(flags, buf, size, pos, {0x1D, 0x28, 0x51, k, 0x00, fn}, data, k, k == need);
+    return emit(flags, buf, size, pos, need + 6u, k == need && data != nullptr, [&](uint8_t *p) {
+        const uint8_t head[] = {0x1D, 0x28, 0x51, need, 0x00, fn};
+        std::memcpy(p, head, sizeof head);
+        std::memcpy(p + sizeof head, data, need);
+    });
 }
 
 } // namespace

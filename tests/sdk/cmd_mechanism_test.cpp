@@ -68,7 +68,11 @@ const Case cases[] = {
     {"draw line 11 bytes", ESC, B(zilt_cmd_draw_line(f, pattern(), 11, b, s, p)), 64, ZILT_ERR_PARAM, {}},
     {"draw line 13 bytes", ESC, B(zilt_cmd_draw_line(f, pattern(), 13, b, s, p)), 64, ZILT_ERR_PARAM, {}},
     {"draw line short room", ESC, B(zilt_cmd_draw_line(f, pattern(), 12, b, s, p)), 17, ZILT_ERR_BUFFER, {}},
-    {"draw line room from k before k", ESC, B(zilt_cmd_draw_line(f, pattern(), 13, b, s, p)), 18, ZILT_ERR_BUFFER, {}},
+    // The room asked for is the 18 bytes of a line, whatever the count.
+    {"draw line 13 bytes in line room", ESC, B(zilt_cmd_draw_line(f, pattern(), 13, b, s, p)), 18, ZILT_ERR_PARAM, {}},
+    {"draw line 11 bytes short room", ESC, B(zilt_cmd_draw_line(f, pattern(), 11, b, s, p)), 17, ZILT_ERR_BUFFER, {}},
+    {"draw rectangle 15 bytes in rectangle room", ESC, B(zilt_cmd_draw_rectangle(f, pattern(), 15, b, s, p)), 20, ZILT_ERR_PARAM, {}},
+    {"draw rectangle 13 bytes short room", ESC, B(zilt_cmd_draw_rectangle(f, pattern(), 13, b, s, p)), 19, ZILT_ERR_BUFFER, {}},
     {"draw line no data", ESC, B(zilt_cmd_draw_line(f, nullptr, 12, b, s, p)), 64, ZILT_ERR_PARAM, {}},
     {"draw rectangle", ESC, B(zilt_cmd_draw_rectangle(f, pattern(), 14, b, s, p)), 20, 0,
      with_pattern({0x1D, 0x28, 0x51, 0x0E, 0x00, 0x31}, 14)},
