@@ -14,18 +14,20 @@ using namespace zilt;
 namespace {
 
 // Put text as zero-terminated wide text at the start of a buffer of size
-// bytes; a text that does not fit leaves the buffer all zero.
-void place_wide(const char *text, void *buf, int32_t size)
+// bytes; a text that does not fit leaves the buffer all zero. With `clear`
+// the whole buffer is zeroed first; without, the bytes past a text that fits
+// stay as the caller left them.
+void place_wide(const char *text, void *buf, int32_t size, bool clear)
 {
     if (size <= 0)
         return;
-    std::memset(buf, 0, static_cast<size_t>(size));
     int capacity = size / static_cast<int>(sizeof(wchar_t));
-    if (capacity == 0)
-        return;
-    std::vector<wchar_t> wide(static_cast<size_t>(capacity));
+    std::vector<wchar_t> wide(static_cast<size_t>(capacity) + 1);
     int len = 0;
-    if (a2w(wide.data(), capacity, text, static_cast<int>(std::strlen(text)), 0, &len) == ZILT_SUCCESS)
+    bool fits = capacity > 0 && a2w(wide.data(), capacity, text, static_cast<int>(std::strlen(text)), 0, &len) == ZILT_SUCCESS;
+    if (clear || !fits)
+        std::memset(buf, 0, static_cast<size_t>(size));
+    if (fits)
         std::memcpy(buf, wide.data(), (static_cast<size_t>(len) + 1) * sizeof(wchar_t));
 }
 
@@ -49,7 +51,7 @@ ZILT_API int zilt_printer_model_get_manufacture_modelnames_wchar(const char *man
     if (zilt_printer_model_get_manufacture_modelnames(manufacture, buf != nullptr ? list.data() : nullptr, size, total) != ZILT_SUCCESS)
         return 0;
     if (buf != nullptr)
-        place_wide(list.c_str(), buf, size);
+        place_wide(list.c_str(), buf, size, true);
     return 1;
 }
 
@@ -62,7 +64,7 @@ ZILT_API int zilt_printer_model_get_property_wchar(const zilt_printer_model *mod
         return rc;
     const char *text = property_text(model, key);
     if (buf != nullptr)
-        place_wide(text, buf, size);
+        place_wide(text, buf, size, false);
     if (value_size != nullptr)
         *value_size = wide_size(text);
     return ZILT_SUCCESS;

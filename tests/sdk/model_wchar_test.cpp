@@ -52,6 +52,7 @@ TEST(ModelPropertyWide, TextsAsWideTextOthersAsBytes)
     EXPECT_EQ(zilt_printer_model_get_property_wchar(m, ZILT_MODEL_PROPERTY_NAME, &type, buf.data(), sizeof buf, &vs), ZILT_SUCCESS);
     EXPECT_EQ(type, ZILT_PROPERTY_TYPE_STRING);
     EXPECT_EQ(std::wstring(buf.data()), L"RK310");
+    EXPECT_EQ(buf[6], L'#') << "wrote past the wide text and its terminator";
     // The bytes the wide text needs, its terminator included.
     EXPECT_EQ(vs, static_cast<int32_t>(6 * sizeof(wchar_t)));
 
