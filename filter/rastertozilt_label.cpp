@@ -38,11 +38,11 @@ void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_
 {
     const uint64_t wBytes = pheader->cupsBytesPerLine;
     const uint64_t dHeight = pheader->cupsHeight;
-    trace("-wBytes = %llu  and  dHeight = %llu.\n", static_cast<unsigned long long>(wBytes),
-          static_cast<unsigned long long>(dHeight));
+    // The trace shows the header's counts as signed numbers, as the receipt path does.
+    trace("-wBytes = %d  and  dHeight = %d.\n", static_cast<int>(wBytes), static_cast<int>(dHeight));
     msg(DBG, "process_page start.\n");
     trace("-prt->rasdatabufsize = %d.\n", prt->rasdatabufsize);
-    trace("-prt->cupsBytesPerLine = %llu.\n", static_cast<unsigned long long>(wBytes));
+    trace("-prt->cupsBytesPerLine = %d.\n", static_cast<int>(wBytes));
     trace("-TSC Printer In.\n");
     check_label_size(wBytes, dHeight);
 

@@ -316,10 +316,12 @@ TEST(LabelPage, OversizedPageIsRefused)
     struct row {
         unsigned width_dots, rows;
         const char *sizes;
+        const char *traced;  // the counts as the trace shows them, signed
     } rows[] = {
-        {8008, 8, "1001 bytes per line x 8 rows"},
-        {64, 8001, "8 bytes per line x 8001 rows"},
-        {0x7FFFFFF8u, 0xFFFFFFFFu, "268435455 bytes per line x 4294967295 rows"},
+        {8008, 8, "1001 bytes per line x 8 rows", "-wBytes = 1001  and  dHeight = 8.\n"},
+        {64, 8001, "8 bytes per line x 8001 rows", "-wBytes = 8  and  dHeight = 8001.\n"},
+        {0x7FFFFFF8u, 0xFFFFFFFFu, "268435455 bytes per line x 4294967295 rows",
+         "-wBytes = 268435455  and  dHeight = -1.\n"},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.sizes);
@@ -333,6 +335,7 @@ TEST(LabelPage, OversizedPageIsRefused)
                       .size(),
                   1u)
             << res.err;
+        EXPECT_NE(res.trace.find(r.traced), std::string::npos) << res.trace.substr(0, 4000);
     }
 }
 
