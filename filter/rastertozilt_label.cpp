@@ -1,5 +1,6 @@
 // Label page processing: the one page of a label job goes to the printer
 // whole, as a single TSPL bitmap.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -28,6 +29,7 @@ void check_label_size(uint64_t wBytes, uint64_t dHeight)
              static_cast<unsigned long long>(wBytes), static_cast<unsigned long long>(dHeight),
              static_cast<unsigned long long>(LABEL_MAX_BYTES_PER_LINE),
              static_cast<unsigned long long>(LABEL_MAX_ROWS));
+    errno = EINVAL;  // the errno line names the bad header, not an older failure
     error(text);
 }
 
