@@ -182,11 +182,13 @@ std::string make_server_bin(const std::string &dir)
         if (e.path().filename() != "filter")
             fs::create_symlink(e.path(), bin / e.path().filename());
     }
-    for (const fs::directory_entry &e : fs::directory_iterator(fs::path(kSystemServerBin) / "filter"))
-        fs::create_symlink(e.path(), bin / "filter" / e.path().filename());
-    // CUPS runs only filters that nobody but their owner (root) may change.
+    // The system's filters, but never an installed rastertozilt: ours takes its place.
     fs::path ours = bin / "filter" / "rastertozilt";
-    fs::copy_file(under_test().filter, ours, fs::copy_options::overwrite_existing);
+    for (const fs::directory_entry &e : fs::directory_iterator(fs::path(kSystemServerBin) / "filter"))
+        if (e.path().filename() != ours.filename())
+            fs::create_symlink(e.path(), bin / "filter" / e.path().filename());
+    // CUPS runs only filters that nobody but their owner (root) may change.
+    fs::copy_file(under_test().filter, ours);
     chmod(ours.c_str(), 0755);
     chmod((bin / "filter").c_str(), 0755);
     chmod(bin.c_str(), 0755);

@@ -23,17 +23,16 @@
 namespace {
 
 // The name under which `lpinfo -m` offers a shipped PPD; empty when absent.
+// cups-driverd names the PPDs of its model folder by their path in it
+// ("zilt/zilt-rk310.ppd"), those of /usr/share/ppd with "lsb/usr/" before it.
 std::string model_name(const std::string &listing, const std::string &ppd_file)
 {
+    std::string wanted = (zc::under_test().installed ? "lsb/usr/zilt/" : "zilt/") + ppd_file;
     std::istringstream lines(listing);
     std::string line;
-    while (std::getline(lines, line)) {
-        std::string name = line.substr(0, line.find(' '));
-        std::string tail = "zilt/" + ppd_file;
-        if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
-            name.compare(0, 6, "drv://") != 0)
-            return name;
-    }
+    while (std::getline(lines, line))
+        if (line.substr(0, line.find(' ')) == wanted)
+            return wanted;
     return "";
 }
 
@@ -68,8 +67,9 @@ TEST_F(Scheduler, ListsEveryShippedModel)
     ASSERT_EQ(shipped.size(), 68u);
     for (const std::string &ppd : shipped)
         EXPECT_FALSE(model_name(models, ppd).empty()) << ppd << " missing from lpinfo -m";
-    // The make and model a user picks from: "zilt/zilt-rk310.ppd ZILT RK310 Receipt Printer".
-    EXPECT_NE(models.find("zilt-rk310.ppd ZILT RK310 Receipt Printer"), std::string::npos) << models;
+    // The make and model a user picks from.
+    EXPECT_NE(models.find(model_name(models, "zilt-rk310.ppd") + " ZILT RK310 Receipt Printer\n"), std::string::npos)
+        << models;
 }
 
 TEST_F(Scheduler, PrintsAPdfWithTheJobsOptions)
