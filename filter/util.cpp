@@ -12,6 +12,11 @@
 
 char info_buf[INFO_BUF_SIZE];
 
+#ifdef ZILT_FUZZING
+// The fuzzers run the filter in their own process and end a job by unwinding.
+[[noreturn]] void zilt_fuzz_exit(int status);
+#endif
+
 namespace {
 
 constexpr int LINE_SIZE = 255;
@@ -148,7 +153,11 @@ void error(const char *text)
     zilt_trace_exit();
     fprintf(stderr, "ERROR: ZILT raster => %s (cups:%s)\n", text, cups_status());
     fprintf(stderr, "ERROR: ZILT raster => errno: %s \n", strerror(err));
+#ifdef ZILT_FUZZING
+    zilt_fuzz_exit(1);
+#else
     exit(1);
+#endif
 }
 
 // Report a library or system result code at a level; returns the code.

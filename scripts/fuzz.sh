@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Build the libFuzzer targets with clang in build-fuzz and run them.
+#
+#   scripts/fuzz.sh build                 configure and build only
+#   scripts/fuzz.sh replay                run every seed corpus once
+#   scripts/fuzz.sh run SECONDS [TARGET]  fuzz each target (or one) from its
+#                                         corpus for SECONDS; new inputs go to
+#                                         build-fuzz/corpus/TARGET, findings
+#                                         to build-fuzz/findings/TARGET
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${FUZZ_BUILD:-build-fuzz}
+TARGETS=(filter options ppd decode status)
+SAN="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+
+build() {
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZILT_FUZZ=ON \
+    -DZILT_BUILD_TESTS=OFF -DZILT_TRACE_PATH=/dev/null \
+    -DCMAKE_C_FLAGS="$SAN" -DCMAKE_CXX_FLAGS="$SAN" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  cmake --build "$BUILD" -j"${FUZZ_JOBS:-6}" --target $(printf '%s_fuzzer ' "${TARGETS[@]}")
+}
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# libcups itself allocates cupsBytesPerLine bytes (up to 4 GiB, never
+# touched) when it reads a compressed page header, before the filter can
+# refuse the page: allow single allocations that large.
+FLAGS=(-close_fd_mask=3 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=4200 -max_len=65536)
+
+case "${1:-build}" in
+  build)
+    build
+    ;;
+  replay)
+    build
+    for t in "${TARGETS[@]}"; do
+      echo "fuzz replay: $t"
+      "$BUILD/fuzz/${t}_fuzzer" "${FLAGS[@]}" -runs=0 "fuzz/corpus/$t"
+    done
+    ;;
+  run)
+    secs=${2:?seconds}
+    build
+    selected=("${TARGETS[@]}")
+    [ $# -ge 3 ] && selected=("${@:3}")
+    for t in "${selected[@]}"; do
+      mkdir -p "$BUILD/corpus/$t" "$BUILD/findings/$t"
+      echo "fuzz run: $t for ${secs}s"
+      "$BUILD/fuzz/${t}_fuzzer" "${FLAGS[@]}" -max_total_time="$secs" -print_final_stats=1 \
+        -artifact_prefix="$BUILD/findings/$t/" "$BUILD/corpus/$t" "fuzz/corpus/$t"
+    done
+    ;;
+  *)
+    echo "usage: $0 build | replay | run SECONDS [TARGET...]" >&2
+    exit 2
+    ;;
+esac
