@@ -14,6 +14,10 @@ namespace {
 // for several metres of receipt, small enough to stay in memory.
 constexpr long kMaxPaperRows = 1L << 20;
 constexpr long kMaxLabelDots = 16384;
+// Most dots laid out for one stream, all pictures together, and most labels
+// pictured: a hostile stream must not make the decoder take gigabytes.
+constexpr uint64_t kMaxPictureDots = 1ULL << 28;
+constexpr size_t kMaxLabels = 256;
 constexpr int kDefaultWidth = 384;
 // The model whose page-mode area command carries an extra zero byte.
 constexpr uint32_t kPaddedPageAreaModel = 0x1102;
@@ -589,6 +593,7 @@ struct Tspl {
     int dir = 0, mirror = 0;
     int ref_x = 0, ref_y = 0;
     std::vector<Blit> blits{};
+    uint64_t laid_dots = 0;      // dots of the labels pictured so far
 
     bool fail(size_t at, const std::string &cmd, const std::string &why)
     {
@@ -630,6 +635,11 @@ struct Tspl {
     {
         if (width <= 0 || height <= 0)
             return fail(at, "PRINT", "no label SIZE set");
+        uint64_t dots = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+        if (res.pictures.size() >= kMaxLabels || laid_dots + dots > kMaxPictureDots)
+            return fail(at, "PRINT", fmt("more than %ld labels or %ld dots of labels", static_cast<long>(kMaxLabels),
+                                         static_cast<long>(kMaxPictureDots)));
+        laid_dots += dots;
         Picture pic;
         pic.width = width;
         pic.height = height;
@@ -744,6 +754,16 @@ void lay_out_receipt(EscPos &e, const Printer &pr, Result &res)
     Picture &pic = res.pictures[0];
     pic.width = pr.width_dots ? pr.width_dots : std::max(e.widest, kDefaultWidth);
     pic.height = static_cast<int>(e.y);
+    if (static_cast<uint64_t>(pic.width) * static_cast<uint64_t>(pic.height) > kMaxPictureDots) {
+        if (res.ok) {
+            res.ok = false;
+            res.error_offset = e.n;
+            res.error = fmt("offset %ld: paper of %ld x %ld dots is larger than %ld dots", static_cast<long>(e.n),
+                            static_cast<long>(pic.width), static_cast<long>(pic.height), static_cast<long>(kMaxPictureDots));
+        }
+        pic.height = 0;
+        return;
+    }
     pic.ink.assign(static_cast<size_t>(pic.width) * pic.height, 0);
     for (const Blit &b : e.blits) {
         for (int r = 0; r < b.rows; ++r) {
