@@ -145,6 +145,20 @@ extern "C" int __wrap__Z24zilt_printer_dev_creatorPcPP10zilt_dev_s(char *opt, zi
     return r;
 }
 
+// get_options(zilt_dev_t *, char *): a job that ends while the options are
+// read leaves the half-built device object to the harness.
+extern "C" void __real__Z11get_optionsP10zilt_dev_sPc(zilt_dev_t *prt, char *opt);
+
+extern "C" void __wrap__Z11get_optionsP10zilt_dev_sPc(zilt_dev_t *prt, char *opt)
+{
+    try {
+        __real__Z11get_optionsP10zilt_dev_sPc(prt, opt);
+    } catch (const filter_exit &) {
+        __real__Z24zilt_printer_dev_destroyP10zilt_dev_s(prt);
+        throw;
+    }
+}
+
 extern "C" int __wrap__Z24zilt_printer_dev_destroyP10zilt_dev_s(zilt_dev_t *dev)
 {
     live_devices.erase(dev);

@@ -620,7 +620,8 @@ struct Tspl {
                     ++i;
                     continue;
                 }
-                v.push_back(x);
+                // Any number must convert to int: NaN reads 0, the rest stays within 10^8.
+                v.push_back(x == x ? std::clamp(x, -1e8, 1e8) : 0.0);
                 i += used;
             } else {
                 if (s.substr(i, 2) == "mm")
