@@ -132,6 +132,12 @@ void finish_job(zilt_dev_t *prt)
 // Run one print job from start-up to clean-up.
 int main(int argc, char *argv[])
 {
+    // With descriptor 1 closed the trace file would take its place and the
+    // printer stream would go into it; a closed pipe must fail a write, not
+    // end the filter by a signal.
+    if (fcntl(STDOUT_FILENO, F_GETFD) < 0)
+        error("standard output is closed: no printer stream");
+    signal(SIGPIPE, SIG_IGN);
     zilt_trace_init(ZILT_TRACE_PATH);
     setbuf(stderr, nullptr);
     msg(MSG, "rastertozilt filter started");
@@ -175,6 +181,7 @@ int main(int argc, char *argv[])
 
     trace("Closing.\n");
     fflush(stdout);
+    check_printer_stream(false);
     cupsRasterClose(ras);
     zilt_printer_dev_destroy(prt);
     set_sigterm(sa, nullptr);

@@ -198,6 +198,7 @@ void write_string(const char *data)
     }
     size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
     trace("-write_string finished(writed:%d).\n", static_cast<int>(r));
+    check_printer_stream(n > 0 && r != 1);
 }
 
 // Send a block of command bytes to the printer.
@@ -216,4 +217,13 @@ void write_bytes(const void *data, int data_size)
     }
     size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
     trace("-write_bytes finished(writed:%d).\n", static_cast<int>(r));
+    check_printer_stream(n > 0 && r != 1);
+}
+
+// End the job when bytes for the printer were lost: a short write now, or a
+// failed flush of standard output since the last check.
+void check_printer_stream(bool short_write)
+{
+    if (short_write || ferror(stdout))
+        error("cannot write the printer stream to standard output");
 }

@@ -34,6 +34,9 @@ int msgerrno2(int level, int error_no, const char *error_info);
 void write_string(const char *data);
 // Send a block of command bytes to the printer.
 void write_bytes(const void *data, int data_size);
+// End the job when bytes for the printer were lost: a short write now, or a
+// failed flush of standard output since the last check.
+void check_printer_stream(bool short_write);
 
 // Trace a formatted line (when tracing is on) and flush it.
 void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -80,6 +80,11 @@ result run_filter(const job &j)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const bool read_out = j.stdout_to == job::printer_end::pipe;
+    if (j.stdout_to == job::printer_end::broken_pipe) {
+        close(out[0]);
+        out[0] = -1;
+    }
     pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -88,7 +93,10 @@ result run_filter(const job &j)
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
+            if (fd >= 0)
+                close(fd);
+        if (j.stdout_to == job::printer_end::closed)
+            close(1);
         signal(SIGTERM, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
         if (j.ppd.empty())
@@ -107,7 +115,7 @@ result run_filter(const job &j)
     result r;
     size_t written = 0;
     int in_fd = in[1];
-    bool out_open = true, err_open = true;
+    bool out_open = read_out, err_open = true;
     bool want_signal = j.sigterm || !j.sigterm_on_stderr.empty() || j.sigterm_after_output > 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(j.timeout_seconds);
     struct sigaction ignore_pipe {}, old_pipe {};
@@ -174,7 +182,8 @@ result run_filter(const job &j)
     }
     if (in_fd >= 0)
         close(in_fd);
-    close(out[0]);
+    if (out[0] >= 0)
+        close(out[0]);
     close(err[0]);
     sigaction(SIGPIPE, &old_pipe, nullptr);
 

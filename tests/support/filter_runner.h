@@ -39,6 +39,11 @@ struct job {
     size_t hold_input_at = SIZE_MAX;
     bool sigterm = false;
 
+    // Standard output: a pipe the test reads, a closed descriptor 1, or a
+    // pipe whose reading end is closed before the filter starts.
+    enum class printer_end { pipe, closed, broken_pipe };
+    printer_end stdout_to = printer_end::pipe;
+
     int timeout_seconds = 60;                 // the filter is killed after this
 };
 
