@@ -33,6 +33,18 @@ void check_label_size(uint64_t wBytes, uint64_t dHeight)
     error(text);
 }
 
+// Refuse a page whose pixels are not one bit each: the bitmap would carry
+// bytes of grey or colour as dots.
+void check_label_pixels(unsigned bits_per_pixel)
+{
+    if (bits_per_pixel == 1)
+        return;
+    char text[255];
+    snprintf(text, sizeof text, "label page refused: cupsBitsPerPixel %u (label printers take 1-bit pixels)",
+             bits_per_pixel);
+    error(text);
+}
+
 }  // namespace
 
 // Convert the one page of a label job into a TSPL bitmap.
@@ -47,6 +59,7 @@ void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_
     trace("-prt->cupsBytesPerLine = %d.\n", static_cast<int>(wBytes));
     trace("-TSC Printer In.\n");
     check_label_size(wBytes, dHeight);
+    check_label_pixels(pheader->cupsBitsPerPixel);
 
     // Both factors are bounded above, so the product cannot overflow.
     const uint64_t size = wBytes * dHeight;
