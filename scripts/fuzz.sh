@@ -3,10 +3,12 @@
 #
 #   scripts/fuzz.sh build                 configure and build only
 #   scripts/fuzz.sh replay                run every seed corpus once
-#   scripts/fuzz.sh run SECONDS [TARGET]  fuzz each target (or one) from its
-#                                         corpus for SECONDS; new inputs go to
-#                                         build-fuzz/corpus/TARGET, findings
-#                                         to build-fuzz/findings/TARGET
+#   scripts/fuzz.sh run SECONDS [TARGET...]  fuzz every target (or the named
+#                                         ones) side by side from its corpus for
+#                                         SECONDS; new inputs go to
+#                                         build-fuzz/corpus/TARGET, findings to
+#                                         build-fuzz/findings/TARGET, the log to
+#                                         build-fuzz/TARGET.log
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${FUZZ_BUILD:-build-fuzz}
@@ -45,12 +47,27 @@ case "${1:-build}" in
     build
     selected=("${TARGETS[@]}")
     [ $# -ge 3 ] && selected=("${@:3}")
+    # The targets run side by side; each one's log is shown when it ends badly.
+    pids=()
     for t in "${selected[@]}"; do
       mkdir -p "$BUILD/corpus/$t" "$BUILD/findings/$t"
       echo "fuzz run: $t for ${secs}s"
       "$BUILD/fuzz/${t}_fuzzer" "${FLAGS[@]}" -max_total_time="$secs" -print_final_stats=1 \
-        -artifact_prefix="$BUILD/findings/$t/" "$BUILD/corpus/$t" "fuzz/corpus/$t"
+        -artifact_prefix="$BUILD/findings/$t/" "$BUILD/corpus/$t" "fuzz/corpus/$t" >"$BUILD/$t.log" 2>&1 &
+      pids+=($!)
     done
+    failed=0
+    for i in "${!selected[@]}"; do
+      t=${selected[$i]}
+      if wait "${pids[$i]}"; then
+        echo "fuzz run: $t: $(grep -h 'stat::number_of_executed_units' "$BUILD/$t.log" | awk '{print $2}') runs, no finding"
+      else
+        echo "fuzz run: $t FAILED (input in $BUILD/findings/$t):"
+        grep -v '^#[0-9]' "$BUILD/$t.log" | tail -60
+        failed=1
+      fi
+    done
+    exit $failed
     ;;
   *)
     echo "usage: $0 build | replay | run SECONDS [TARGET...]" >&2
