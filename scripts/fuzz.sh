@@ -26,6 +26,7 @@ build() {
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0}
 # libcups itself allocates cupsBytesPerLine bytes (up to 4 GiB, never
 # touched) when it reads a compressed page header, before the filter can
 # refuse the page: allow single allocations that large.
