@@ -81,8 +81,15 @@ void document_actions(zilt_dev_t *prt, int when)
     if (o->drawer2 == when)
         print_open_drawer(prt, DRAWER2_PIN);
     if (o->printlogo == when) {
-        printer_set_align(prt);
+        // Justification stays with the printer and applies to image bands
+        // too: bands narrowed to their ink would come out centred or right
+        // aligned, in this job and the next. Back to the left edge after
+        // the logo.
+        const int align = o->logoalign & 0xFF;  // 1 and "1" are the left edge already
+        bool moved = printer_set_align(prt) == ZILT_SUCCESS && align != 1 && align != '1';
         print_logo(prt);
+        if (moved)
+            printer_reset_align(prt);
     }
 }
 

@@ -37,5 +37,7 @@ int print_open_drawer(zilt_dev_t *prt, int pinNumber);
 int print_logo(zilt_dev_t *prt);
 // Justify the stored logo left, centred or right.
 int printer_set_align(zilt_dev_t *prt);
+// Justify the following output at the left edge again (after the logo).
+int printer_reset_align(zilt_dev_t *prt);
 
 // The label (TSPL) commands are declared in print_label.h.

@@ -98,6 +98,16 @@ int print_logo(zilt_dev_t *prt)
     });
 }
 
+// Justify the following output at the left edge again.
+int printer_reset_align(zilt_dev_t *prt)
+{
+    static uint8_t cmd[PRINT_CMD_SIZE];
+    const zilt_printer_option_t *o = prt->devoptions;
+    return send_one("print_reset_align", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+        return zilt_cmd_select_justification(class_flags(o), 0, b, s, p);
+    });
+}
+
 // Justify the stored logo: logoalign 1 left, 2 centred, 3 right.
 int printer_set_align(zilt_dev_t *prt)
 {

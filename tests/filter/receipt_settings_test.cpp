@@ -58,13 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         setting_case{"Drawer1", {}, "drawer1=1", "1b 70 00 50 50", "-print_open_drawer finished(0) success.\n"},
         setting_case{"Drawer2", {}, "drawer2=1", "1b 70 01 50 50", ""},
         setting_case{"LogoAfterItsAlignment", {}, "PrintLogo=1 Logo=0 LogoAlign=2",
-                     "1b 61 01  1d 28 4c 06 00 30 45 30 30 01 01", "-print_set_logo_align finished(0) success.\n"},
+                     "1b 61 01  1d 28 4c 06 00 30 45 30 30 01 01  1b 61 00", "-print_set_logo_align finished(0) success.\n"},
         setting_case{"Logo1", {}, "PrintLogo=1 Logo=1 LogoAlign=1", "1b 61 00  1d 28 4c 06 00 30 45 30 31 01 01", ""},
-        setting_case{"LogoRightAsDigit", {}, "PrintLogo=1 LogoAlign=51", "1b 61 32  1d 28 4c 06 00 30 45 30 30 01 01",
+        setting_case{"LogoRightAsDigit", {}, "PrintLogo=1 LogoAlign=51", "1b 61 32  1d 28 4c 06 00 30 45 30 30 01 01  1b 61 00",
                      ""},
-        setting_case{"Logo79Refused", {}, "PrintLogo=1 Logo=79 LogoAlign=3", "1b 61 02",
+        setting_case{"Logo79Refused", {}, "PrintLogo=1 Logo=79 LogoAlign=3", "1b 61 02  1b 61 00",
                      "-print_logo finished(-1) fail!\n"},
-        // Without an alignment the printer keeps its own justification.
+        // A centred or right logo leaves the printer justified at the left again
+        // (above); without an alignment the printer keeps its own justification.
         setting_case{"LogoAlign0Refused", {}, "PrintLogo=1", "1d 28 4c 06 00 30 45 30 30 01 01",
                      "-print_set_logo_align finished(-1) fail!\n"},
         setting_case{"LogoAlign4Refused", {}, "PrintLogo=1 LogoAlign=4", "1d 28 4c 06 00 30 45 30 30 01 01",
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"speed", "1"}, {"density", "7"}},
                      "PrintLogo=1 LogoAlign=3 drawer2=1 drawer1=1 BeepControl=1 BeepRepeat=2",
                      "1d 28 4b 02 00 32 01  1d 28 4b 02 00 31 07  1b 28 41 05 00 61 64 02 00 00"
-                     "  1b 70 00 50 50  1b 70 01 50 50  1b 61 02  1d 28 4c 06 00 30 45 30 30 01 01",
+                     "  1b 70 00 50 50  1b 70 01 50 50  1b 61 02  1d 28 4c 06 00 30 45 30 30 01 01  1b 61 00",
                      ""},
         // End of the document, in the same order; settings are never repeated.
         setting_case{"EndOrder", {{"speed", "1"}}, "PrintLogo=2 LogoAlign=1 drawer2=2 drawer1=2 BeepControl=2",

@@ -58,12 +58,14 @@ std::vector<std::vector<uint8_t>> expected_paper(const std::vector<Page> &pages,
     return rows;
 }
 
-Picture run_receipt(const std::vector<Page> &pages, const std::string &model, unsigned width, zt::result *out = nullptr)
+Picture run_receipt(const std::vector<Page> &pages, const std::string &model, unsigned width, zt::result *out = nullptr,
+                    const std::string &options = "")
 {
     bool gx = model == "DOVREK GX12";
     std::string dir = zt::temp_dir();
     zt::job job;
     job.ppd = zt::write_ppd(dir, model);
+    job.args[4] = options;
     std::vector<zt::raster_page> raster;
     for (const Page &p : pages)
         raster.push_back(to_raster(p));
@@ -161,6 +163,22 @@ TEST(RoundTrip, NarrowInkIsPlacedAtTheLeftEdge)
         p.dots[y * 576 + (y % 7)] = 1;
     Picture pic = run_receipt({p}, "ZILT RK310", 576);
     expect_paper(pic, expected_paper({p}, 576), "narrow");
+}
+
+TEST(RoundTrip, BandsStayAtTheLeftAfterACentredLogo)
+{
+    // The logo's justification must not carry over to the image bands,
+    // which are narrowed to their ink and would move to the middle.
+    Page p = blank(576, 48);
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 40 + y; ++x)
+            p.dots[y * 576 + x] = 1;
+    Picture pic = run_receipt({p}, "ZILT RK310", 576, nullptr, "PrintLogo=1 LogoAlign=2");
+    // Below the logo's box, the page as it was.
+    ASSERT_GE(pic.height, zilt::render::kLogoBoxHeight + 48);
+    for (unsigned y = 0; y < 48; ++y)
+        for (unsigned x = 0; x < 576; ++x)
+            ASSERT_EQ(pic.at(static_cast<int>(x), zilt::render::kLogoBoxHeight + static_cast<int>(y)), p.at(x, y)) << x << "," << y;
 }
 
 // Label jobs: page 1 only, as one bitmap, shifted by the label options.
