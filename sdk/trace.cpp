@@ -35,7 +35,7 @@ volatile int trace_fd = -1;
 char *window = nullptr;
 off_t window_at = 0;
 std::atomic<uint64_t> used{0};
-constexpr size_t kWindow = 1 << 20;
+constexpr size_t kWindow = 256 << 10;
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the signal handler appends through an atomic offset");
 
 // Open `path` for the trace without following a link, blocking on a FIFO,
