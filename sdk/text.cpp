@@ -23,6 +23,31 @@ bool holds(int capacity, size_t count)
     return capacity > 0 && static_cast<size_t>(capacity) > count;
 }
 
+// Convert a whole text with a restartable converter (mbsrtowcs or
+// wcsrtombs): measure it, check the room, convert it with its terminator.
+template <class Out, class In, class Convert>
+int convert_text(Out *dest, int capacity, const In *src, int language, int *len, Convert convert)
+{
+    if (src == nullptr)
+        return ZILT_ERR_PARAM;
+    select_language(language);
+    std::mbstate_t state{};
+    const In *p = src;
+    size_t count = convert(nullptr, &p, 0, &state);
+    if (count == conversion_failed)
+        return ZILT_ERR_PARAM;
+    if (dest == nullptr || !holds(capacity, count))
+        return ZILT_ERR_BUFFER;
+    state = {};
+    p = src;
+    size_t n = convert(dest, &p, count + 1, &state);
+    if (n == conversion_failed)
+        return ZILT_ERR_PARAM;
+    if (len != nullptr)
+        *len = static_cast<int>(n);
+    return ZILT_SUCCESS;
+}
+
 } // namespace
 
 extern "C" {
@@ -31,48 +56,16 @@ extern "C" {
 ZILT_API int a2w(wchar_t *dest, int capacity, const char *src, int src_len, int language, int *len)
 {
     (void)src_len;
-    if (src == nullptr)
-        return ZILT_ERR_PARAM;
-    select_language(language);
-    std::mbstate_t state{};
-    const char *p = src;
-    size_t count = std::mbsrtowcs(nullptr, &p, 0, &state);
-    if (count == conversion_failed)
-        return ZILT_ERR_PARAM;
-    if (dest == nullptr || !holds(capacity, count))
-        return ZILT_ERR_BUFFER;
-    state = {};
-    p = src;
-    size_t n = std::mbsrtowcs(dest, &p, count + 1, &state);
-    if (n == conversion_failed)
-        return ZILT_ERR_PARAM;
-    if (len != nullptr)
-        *len = static_cast<int>(n);
-    return ZILT_SUCCESS;
+    return convert_text(dest, capacity, src, language, len,
+                        [](wchar_t *d, const char **s, size_t n, std::mbstate_t *st) { return std::mbsrtowcs(d, s, n, st); });
 }
 
 // Convert wide characters to multibyte text in the current locale.
 ZILT_API int w2a(char *dest, int capacity, const wchar_t *src, int src_len, int language, int *len)
 {
     (void)src_len;
-    if (src == nullptr)
-        return ZILT_ERR_PARAM;
-    select_language(language);
-    std::mbstate_t state{};
-    const wchar_t *p = src;
-    size_t count = std::wcsrtombs(nullptr, &p, 0, &state);
-    if (count == conversion_failed)
-        return ZILT_ERR_PARAM;
-    if (dest == nullptr || !holds(capacity, count))
-        return ZILT_ERR_BUFFER;
-    state = {};
-    p = src;
-    size_t n = std::wcsrtombs(dest, &p, count + 1, &state);
-    if (n == conversion_failed)
-        return ZILT_ERR_PARAM;
-    if (len != nullptr)
-        *len = static_cast<int>(n);
-    return ZILT_SUCCESS;
+    return convert_text(dest, capacity, src, language, len,
+                        [](char *d, const wchar_t **s, size_t n, std::mbstate_t *st) { return std::wcsrtombs(d, s, n, st); });
 }
 
 // Cut the next item of a list out of the text, in place.
