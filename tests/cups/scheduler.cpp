@@ -54,10 +54,15 @@ void make_data_dir(const fs::path &share)
             fs::create_symlink(e.path(), share / e.path().filename());
     if (under_test().installed)
         return;
-    // The shipped PPDs only, as an install lays them out.
+    // The shipped PPDs only, as an install lays them out. Copied, not linked:
+    // cups-driverd runs as lp and may not reach into the build tree (a clone
+    // in a 0700 folder).
     fs::create_directories(share / "model" / "zilt");
-    for (const std::string &ppd : shipped_ppds())
-        fs::create_symlink(fs::path(under_test().ppd_dir) / ppd, share / "model" / "zilt" / ppd);
+    for (const std::string &ppd : shipped_ppds()) {
+        fs::path to = share / "model" / "zilt" / ppd;
+        fs::copy_file(fs::path(under_test().ppd_dir) / ppd, to);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    }
 }
 
 // Connection to the scheduler's socket, closed at scope end.
