@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Install every build and test dependency with apt-get (Debian 12).
 # Packages already installed are skipped; the package lists are updated once.
+# Another apt run (a second checkout installing at the same time) is waited for.
 set -euo pipefail
 
 packages=(
@@ -28,5 +29,5 @@ fi
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 echo "install-deps: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
