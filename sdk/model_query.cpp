@@ -159,4 +159,18 @@ ZILT_API int zilt_printer_model_id_get_property(int32_t id, int32_t key, int32_t
     return zilt_printer_model_get_property(model, key, type, buf, size, value_size);
 }
 
+// Number of model rows before the sentinel.
+ZILT_API int32_t zilt_printer_model_brief_count(void)
+{
+    return static_cast<int32_t>(model_brief_table.size() - 1);
+}
+
+// Catalogue row by position, for listing every printer.
+ZILT_API const zilt_printer_model_brief *zilt_printer_model_brief_at(int32_t index)
+{
+    if (index < 0 || index >= zilt_printer_model_brief_count())
+        return nullptr;
+    return &model_brief_table[static_cast<size_t>(index)];
+}
+
 } // extern "C"

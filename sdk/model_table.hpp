@@ -27,8 +27,9 @@ constexpr const char *FONTS_2 = FONTS_DEFAULT;
 constexpr size_t MODEL_ROWS = 70;
 
 // The last row is the sentinel: it can be found like any row but has no
-// profile, so no record is built from it.
-constexpr std::array<zilt_printer_model_brief, MODEL_ROWS> model_brief_table{{
+// profile, so no record is built from it. One table for the whole library
+// (inline), so that every lookup hands out pointers into the same rows.
+inline constexpr std::array<zilt_printer_model_brief, MODEL_ROWS> model_brief_table{{
     {4097, "ZILT", "RK310", "ZILT RK310", "ZILT RK310 Receipt Printer", 0x0201, 576, 0x3C6E, 0x7008}, // 0
     {4097, "FENWO", "FWE-715", "FENWO FWE-715", "FENWO FWE-715 Receipt Printer", 0x0201, 576, 0x3C6E, 0x7008}, // 1
     {4097, "TRELDA", "KQ-14", "TRELDA KQ-14", "TRELDA KQ-14 Receipt Printer", 0x0201, 576, 0x3C6E, 0x7008}, // 2

@@ -82,6 +82,11 @@ typedef struct zilt_printer_model_struct {
 ZILT_API const zilt_printer_model_brief *zilt_printer_model_brief_find_by_id(int32_t id);
 ZILT_API const zilt_printer_model_brief *zilt_printer_model_brief_find_by_name(const char *name);
 ZILT_API const zilt_printer_model_brief *zilt_printer_model_brief_find_by_identity(const char *identity);
+/* The catalogue in order, for programs that list every printer: rows 0 to
+   zilt_printer_model_brief_count() - 1, the sentinel row not included.
+   zilt_printer_model_brief_at gives NULL for an index outside that range. */
+ZILT_API int32_t zilt_printer_model_brief_count(void);
+ZILT_API const zilt_printer_model_brief *zilt_printer_model_brief_at(int32_t index);
 /* Copy id, name, description and width of every row with the id into *row
    (the last such row wins); -1 when row is NULL, else 0. */
 ZILT_API int zilt_printer_model_brief_find_by_id2(int32_t id, zilt_printer_model_brief *row);

@@ -117,11 +117,31 @@ static void wide(void)
     zilt_printer_model_detach();
 }
 
+/* Every row of the catalogue, in order, and nothing past its last model. */
+static void iterate(void)
+{
+    int32_t n = zilt_printer_model_brief_count();
+    int32_t i, escpos = 0, tspl = 0;
+    CHECK(n == 69);
+    CHECK(zilt_printer_model_brief_at(-1) == NULL);
+    CHECK(zilt_printer_model_brief_at(n) == NULL); /* the sentinel is not a model */
+    CHECK(zilt_printer_model_brief_at(0) == zilt_printer_model_brief_find_by_identity("ZILT RK310"));
+    CHECK(strcmp(zilt_printer_model_brief_at(n - 1)->identity, "Crovane BOLVA NW13") == 0);
+    for (i = 0; i < n; ++i) {
+        const zilt_printer_model_brief *row = zilt_printer_model_brief_at(i);
+        CHECK(row != NULL && row->id > 0 && row->identity[0] != '\0' && row->width > 0);
+        escpos += (row->printer_class & 0x1) != 0;
+        tspl += (row->printer_class & 0x3) == 0x2;
+    }
+    CHECK(escpos == 66 && tspl == 3);
+}
+
 int main(void)
 {
     model_names();
     properties();
     by_id();
     wide();
+    iterate();
     return failures != 0;
 }
