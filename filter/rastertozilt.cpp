@@ -133,11 +133,12 @@ void finish_job(zilt_dev_t *prt)
 int main(int argc, char *argv[])
 {
     // With descriptor 1 closed the trace file would take its place and the
-    // printer stream would go into it; a closed pipe must fail a write, not
-    // end the filter by a signal.
+    // printer stream would go into it; a closed pipe or a file at the size
+    // limit (ulimit -f) must fail a write, not end the filter by a signal.
     if (fcntl(STDOUT_FILENO, F_GETFD) < 0)
         error("standard output is closed: no printer stream");
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     zilt_trace_init(ZILT_TRACE_PATH);
     setbuf(stderr, nullptr);
     msg(MSG, "rastertozilt filter started");

@@ -5,41 +5,172 @@
 // written, yet one write(2) per line would cost more than the conversion.
 // A regular trace file is therefore mapped shared into memory, one window at
 // a time: a line copied into the mapping is in the file at once, for any
-// reader and even if the process dies, without a system call. Each window's
-// blocks are reserved before it is mapped (so a full disk turns tracing off
-// instead of faulting), and the file is cut to its exact length when the
-// trace ends. Standard output, devices and files that cannot
-// be mapped take the stream with a flush after every write.
+// reader and even if the process dies, without a system call.
+//
+// Whatever happens to the file, the job must go on: each window's blocks are
+// reserved before it is mapped (a full disk or the file size limit shows
+// there, not as a fault), the trace stops at its size limit and before the
+// file system runs out of its reserve, and a store that faults because
+// another program shortened the file (a cleaner, copytruncate, `: >`) is
+// caught and turns tracing off. Whenever tracing stops on its own, one
+// "DEBUG: " line on standard error says why.
+//
+// The file is cut to its text when the trace ends. A job killed by SIGKILL
+// leaves the rest of its last window as zero bytes after the text; the next
+// job empties the file when it opens it.
+//
+// Standard output, devices and files that cannot be mapped take the trace
+// through a stream with a flush after every write.
 #include <zilt/trace.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 ZILT_API FILE *zilt_trace_handle = nullptr;
 
 namespace {
 
-// Descriptor of the open trace, readable from a signal handler.
-volatile int trace_fd = -1;
+// How the open trace is written.
+enum trace_mode : int { OFF, STREAM, MAPPED };
+
+// Mode and descriptor of the open trace, readable from a signal handler.
+volatile sig_atomic_t mode = OFF;
+volatile sig_atomic_t trace_fd = -1;
 
 // The mapped trace: `used` bytes of text so far; a window of the file at
-// [window_at, window_at + kWindow) is mapped. Only one window is mapped at a
-// time, so the trace costs no memory however long the job.
-char *window = nullptr;
+// [window_at, window_at + kWindow) is mapped, and the file has been grown
+// to `grown`. Only one window is mapped at a time, so the trace costs no
+// memory however long the job.
+char *volatile window = nullptr;
 off_t window_at = 0;
+off_t grown = 0;
 std::atomic<uint64_t> used{0};
 constexpr size_t kWindow = 256 << 10;
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the signal handler appends through an atomic offset");
 
+// Size limit of the trace file and the free space the trace leaves on its
+// file system.
+constexpr uint64_t kDefaultLimit = 64ull << 20;
+constexpr uint64_t kMostReserve = 256ull << 20;
+uint64_t limit = kDefaultLimit;
+uint64_t reserve = 0;
+
+// Room kept below the limit for the line that says the trace was cut.
+constexpr size_t kCutRoom = 160;
+
+// The stream handed out as zilt_trace_handle for a mapped trace; its writes
+// land in the mapping like zilt_trace_write's.
+FILE *mapped_stream = nullptr;
+
+// Recovery from a store into a window that another program cut off.
+sigjmp_buf fault_return;
+volatile sig_atomic_t copying = 0;
+struct sigaction previous_bus;
+bool bus_handler_set = false;
+
+// Tell the scheduler, once, why tracing stopped; safe in any context.
+void say_stopped(const char *why, const char *detail)
+{
+    char line[256];
+    int n = snprintf(line, sizeof line, "DEBUG: trace %s%s%s\n", why, detail[0] != '\0' ? ": " : "", detail);
+    if (n > 0) {
+        ssize_t ignored = write(STDERR_FILENO, line, std::min(static_cast<size_t>(n), sizeof line - 1));
+        (void)ignored;
+    }
+}
+
+// A fault inside our window while a line is copied ends the copy; any
+// other SIGBUS is handed back to the disposition that was there before.
+void on_bus(int sig, siginfo_t *info, void *)
+{
+    const char *addr = static_cast<const char *>(info->si_addr);
+    const char *w = window;
+    if (copying && w != nullptr && addr >= w && addr < w + kWindow)
+        siglongjmp(fault_return, 1);
+    sigaction(SIGBUS, &previous_bus, nullptr);
+    bus_handler_set = false;
+    if (info->si_code <= 0)
+        raise(sig);  // sent, not a fault: deliver it again
+    // A fault recurs when the instruction runs again, now to the old handler.
+}
+
+// Catch SIGBUS while a mapped trace is open.
+void set_bus_handler()
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_sigaction = on_bus;
+    // SA_NODEFER: the handler leaves by siglongjmp without restoring the
+    // signal mask (no system call per line), so SIGBUS must not be blocked.
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+    bus_handler_set = sigaction(SIGBUS, &sa, &previous_bus) == 0;
+}
+
+void restore_bus_handler()
+{
+    if (bus_handler_set)
+        sigaction(SIGBUS, &previous_bus, nullptr);
+    bus_handler_set = false;
+}
+
+// Copy into the mapped window; false when the store faulted.
+__attribute__((noinline)) bool copy_to_window(size_t offset, const void *data, size_t n)
+{
+    if (sigsetjmp(fault_return, 0) != 0) {
+        copying = 0;
+        return false;
+    }
+    copying = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    std::memcpy(window + offset, data, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    copying = 0;
+    return true;
+}
+
+// The trace size limit: ZILT_TRACE_LIMIT in bytes, with an optional K, M or
+// G suffix (powers of 1024); 0 turns tracing off.
+uint64_t limit_from_environment()
+{
+    const char *text = getenv("ZILT_TRACE_LIMIT");
+    if (text == nullptr || text[0] == '\0')
+        return kDefaultLimit;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    int shift = 0;
+    if (end != text && end[0] != '\0' && end[1] == '\0') {
+        static const char units[] = "KMG";
+        const char *unit = std::strchr(units, std::toupper(static_cast<unsigned char>(end[0])));
+        if (unit != nullptr) {
+            shift = 10 * static_cast<int>(unit - units + 1);
+            ++end;
+        }
+    }
+    if (end == text || *end != '\0' || errno != 0 || !std::isdigit(static_cast<unsigned char>(text[0])) || n > (~0ull >> shift)) {
+        say_stopped("limit ignored", "ZILT_TRACE_LIMIT is not a size such as 64M");
+        return kDefaultLimit;
+    }
+    return static_cast<uint64_t>(n) << shift;
+}
+
 // Open `path` for the trace without following a link, blocking on a FIFO,
-// or writing into someone else's file; -1 when it must not be used.
+// or writing into someone else's file or into another name of a file;
+// -1 when it must not be used.
 int open_trace_fd(const char *path, bool *regular)
 {
     int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -51,11 +182,13 @@ int open_trace_fd(const char *path, bool *regular)
     bool usable = fstat(fd, &st) == 0;
     *regular = usable && S_ISREG(st.st_mode);
     // The trace holds every byte of the job: an old file of ours is emptied
-    // and made owner-only like a new one. Jobs on other queues run at the
-    // same time and would empty the file under this one's mapping: the job
-    // that holds the file's lock keeps its trace, the others trace nothing.
+    // and made owner-only like a new one, but a file with a second name is
+    // someone's data. Jobs on other queues run at the same time and would
+    // empty the file under this one's mapping: the job that holds the
+    // file's lock keeps its trace, the others trace nothing.
     if (*regular)
-        usable = st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 && fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
+        usable = st.st_uid == geteuid() && st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                 fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
     else if (usable)
         usable = S_ISCHR(st.st_mode);  // a serial line or console device
     int flags = usable ? fcntl(fd, F_GETFL) : -1;
@@ -66,34 +199,126 @@ int open_trace_fd(const char *path, bool *regular)
     return fd;
 }
 
+// Free space on the trace's file system beyond its reserve, in bytes.
+uint64_t room_on_disk(int fd)
+{
+    struct statvfs fs;
+    if (fstatvfs(fd, &fs) != 0)
+        return ~0ull;  // no figures: the blocks reservation still tells
+    uint64_t avail = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    return avail > reserve ? avail - reserve : 0;
+}
+
+// Cut the file to its text (unless someone shortened it further), drop the
+// mapping and close the descriptor; tracing is off afterwards.
+void close_mapped()
+{
+    mode = OFF;  // from here on the signal handler writes nothing
+    int fd = trace_fd;
+    trace_fd = -1;
+    if (window != nullptr)
+        munmap(window, kWindow);
+    window = nullptr;
+    struct stat st;
+    uint64_t end = used.load();
+    if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > end && ftruncate(fd, static_cast<off_t>(end)) != 0) {
+        // The text is in place; only zero padding stays behind.
+    }
+    close(fd);
+    restore_bus_handler();
+}
+
+// Tracing stops on its own: the stream handed out stays valid (its writes
+// go nowhere) until zilt_trace_exit, as its users may hold it.
+void stop_mapped(const char *why, const char *detail)
+{
+    close_mapped();
+    if (zilt_trace_handle == mapped_stream)
+        zilt_trace_handle = nullptr;
+    say_stopped(why, detail);
+}
+
+// End the text with a line that says the trace was cut, then stop.
+void cut(const char *why, uint64_t at)
+{
+    char line[kCutRoom];
+    int n = snprintf(line, sizeof line, "*** trace cut at %llu bytes: %s; the job goes on untraced ***\n",
+                     static_cast<unsigned long long>(at), why);
+    used = at;
+    if (n > 0 && at + static_cast<uint64_t>(n) <= limit && pwrite(trace_fd, line, static_cast<size_t>(n), static_cast<off_t>(at)) == n)
+        used = at + static_cast<uint64_t>(n);
+    stop_mapped("cut", why);
+}
+
 // Map the window of the file that holds offset `at`, its blocks reserved
 // first so that a full disk shows here and not as a fault on a later copy.
+// False when tracing had to stop.
 bool map_window(uint64_t at)
 {
     if (window != nullptr)
         munmap(window, kWindow);
     window = nullptr;
     off_t start = static_cast<off_t>(at - at % kWindow);
-    if (posix_fallocate(trace_fd, start, kWindow) != 0)
+    struct stat st;
+    if (fstat(trace_fd, &st) != 0 || st.st_size < grown) {
+        stop_mapped("stopped", "another program shortened the trace file");
         return false;
+    }
+    if (room_on_disk(trace_fd) < kWindow) {
+        cut("the file system keeps its reserve of free space", at);
+        return false;
+    }
+    int rc = posix_fallocate(trace_fd, start, kWindow);
+    if (rc != 0) {
+        stop_mapped("stopped", strerror(rc));
+        return false;
+    }
     void *p = mmap(nullptr, kWindow, PROT_READ | PROT_WRITE, MAP_SHARED, trace_fd, start);
-    if (p == MAP_FAILED)
+    if (p == MAP_FAILED) {
+        stop_mapped("stopped", strerror(errno));
         return false;
+    }
     window = static_cast<char *>(p);
     window_at = start;
+    grown = std::max(grown, start + static_cast<off_t>(kWindow));
     return true;
 }
 
-// Cut the mapped file to its text and drop the mapping.
-void unmap()
+// Append text to the mapped trace, within its limit.
+void append_mapped(const void *data, size_t size)
 {
-    if (window == nullptr)
+    if (mode != MAPPED || size == 0)
         return;
-    munmap(window, kWindow);
-    window = nullptr;
-    if (ftruncate(trace_fd, static_cast<off_t>(used.load())) != 0) {
-        // The text is in place; only zero padding stays behind.
+    uint64_t at = used.load(std::memory_order_relaxed);
+    if (at + size > limit - std::min<uint64_t>(limit, kCutRoom)) {
+        cut("the limit ZILT_TRACE_LIMIT was reached", at);
+        return;
     }
+    // Reserve the place first: a signal handler that appends meanwhile
+    // takes the place after it.
+    at = used.fetch_add(size, std::memory_order_relaxed);
+    const char *p = static_cast<const char *>(data);
+    while (size > 0) {
+        if (window == nullptr || at < static_cast<uint64_t>(window_at) || at >= static_cast<uint64_t>(window_at) + kWindow) {
+            if (!map_window(at))
+                return;
+        }
+        size_t offset = static_cast<size_t>(at - static_cast<uint64_t>(window_at));
+        size_t n = std::min(size, kWindow - offset);
+        if (!copy_to_window(offset, p, n)) {
+            used = at;
+            stop_mapped("stopped", "another program shortened the trace file");
+            return;
+        }
+        p += n, at += n, size -= n;
+    }
+}
+
+// The handle stream of a mapped trace writes into the mapping.
+ssize_t mapped_stream_write(void *, const char *data, size_t size)
+{
+    append_mapped(data, size);
+    return static_cast<ssize_t>(size);  // a stopped trace swallows text
 }
 
 }  // namespace
@@ -102,26 +327,46 @@ void unmap()
 ZILT_API void zilt_trace_init(const char *path)
 {
     zilt_trace_exit();
-    if (path == nullptr)
+    limit = limit_from_environment();
+    if (path == nullptr || limit == 0)
         return;
     if (std::strcmp(path, "stdout") == 0) {
         zilt_trace_handle = stdout;
         trace_fd = STDOUT_FILENO;
+        mode = STREAM;
         return;
     }
     bool regular = false;
     int fd = open_trace_fd(path, &regular);
     if (fd < 0)
         return;
-    zilt_trace_handle = fdopen(fd, "wb");
-    if (zilt_trace_handle == nullptr) {
+    if (!regular) {
+        zilt_trace_handle = fdopen(fd, "wb");
+        if (zilt_trace_handle == nullptr) {
+            close(fd);
+            return;
+        }
+        trace_fd = fd;
+        mode = STREAM;
+        return;
+    }
+    cookie_io_functions_t io{};
+    io.write = mapped_stream_write;
+    mapped_stream = fopencookie(nullptr, "w", io);
+    if (mapped_stream == nullptr) {
         close(fd);
         return;
     }
-    trace_fd = fd;
+    setvbuf(mapped_stream, nullptr, _IONBF, 0);  // in the file at once, in order with zilt_trace_write
+    struct statvfs fs;
+    reserve = fstatvfs(fd, &fs) == 0 ? std::min<uint64_t>(static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize / 10, kMostReserve) : 0;
     used = 0;
-    if (regular)
-        map_window(0);  // otherwise the stream carries the trace
+    grown = 0;
+    trace_fd = fd;
+    mode = MAPPED;
+    set_bus_handler();
+    zilt_trace_handle = mapped_stream;
+    map_window(0);
 }
 
 // Append trace text: into the mapped file, or to the stream with a flush.
@@ -129,30 +374,12 @@ ZILT_API void zilt_trace_write(const void *data, size_t size)
 {
     if (zilt_trace_handle == nullptr || size == 0)
         return;
-    if (window == nullptr) {
-        fwrite(data, 1, size, zilt_trace_handle);
-        fflush(zilt_trace_handle);
+    if (mode == MAPPED) {
+        append_mapped(data, size);
         return;
     }
-    // Reserve the place first: a signal handler that appends meanwhile
-    // takes the place after it.
-    uint64_t at = used.fetch_add(size, std::memory_order_relaxed);
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        if (at < static_cast<uint64_t>(window_at) || at >= static_cast<uint64_t>(window_at) + kWindow) {
-            if (!map_window(at)) {
-                // No more room on the disk: the trace ends here.
-                used = at;
-                unmap();
-                zilt_trace_exit();
-                return;
-            }
-        }
-        size_t offset = static_cast<size_t>(at - static_cast<uint64_t>(window_at));
-        size_t n = std::min(size, kWindow - offset);
-        std::memcpy(window + offset, p, n);
-        p += n, at += n, size -= n;
-    }
+    fwrite(data, 1, size, zilt_trace_handle);
+    fflush(zilt_trace_handle);
 }
 
 // Append trace text from a signal handler: an atomic reservation and
@@ -160,12 +387,13 @@ ZILT_API void zilt_trace_write(const void *data, size_t size)
 ZILT_API void zilt_trace_write_signal_safe(const void *data, size_t size)
 {
     int fd = trace_fd;
+    int m = mode;
     if (fd < 0 || size == 0)
         return;
-    ssize_t ignored;
-    if (window != nullptr)
+    ssize_t ignored = 0;
+    if (m == MAPPED)
         ignored = pwrite(fd, data, size, static_cast<off_t>(used.fetch_add(size, std::memory_order_relaxed)));
-    else
+    else if (m == STREAM)
         ignored = write(fd, data, size);
     (void)ignored;
 }
@@ -173,10 +401,17 @@ ZILT_API void zilt_trace_write_signal_safe(const void *data, size_t size)
 // End the trace: flush and close it unless it is standard output.
 ZILT_API void zilt_trace_exit(void)
 {
-    unmap();
     FILE *f = zilt_trace_handle;
-    trace_fd = -1;
     zilt_trace_handle = nullptr;
+    if (mapped_stream != nullptr) {
+        fclose(mapped_stream);  // text still in the stream goes into the mapping
+        mapped_stream = nullptr;
+        f = nullptr;
+    }
+    if (mode == MAPPED)
+        close_mapped();
+    mode = OFF;
+    trace_fd = -1;
     if (f != nullptr && f != stdout)
         fclose(f);
 }

@@ -1,5 +1,6 @@
 // The trace file: created owner-only for every job, and never a way to make
-// the filter write through a link, block on a FIFO or spoil a stranger's file.
+// the filter write through a link, block on a FIFO or spoil a stranger's file
+// or a file with a second name.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -80,6 +81,23 @@ TEST_F(TraceFileTest, SymbolicLinkIsNotFollowed)
     ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     // Tracing is simply off: the job itself is unchanged.
+    EXPECT_TRUE(r.has_err("DEBUG: rastertozilt filter finished (cups:successful-ok)"));
+}
+
+TEST_F(TraceFileTest, HardLinkToAnotherFileIsLeftAlone)
+{
+    // The same user's file under a second name: neither emptied, nor made
+    // owner-only, nor written.
+    std::string target = dir + "/precious";
+    write_file(target, "keep me");
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(link(target.c_str(), trace_path().c_str()), 0);
+    result r = run_keeping_path();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(target), "keep me");
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_TRUE(r.has_err("DEBUG: rastertozilt filter finished (cups:successful-ok)"));
 }
 

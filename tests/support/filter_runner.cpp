@@ -97,6 +97,17 @@ result run_filter(const job &j)
                 close(fd);
         if (j.stdout_to == job::printer_end::closed)
             close(1);
+        if (j.stdout_to == job::printer_end::file) {
+            int f = open(j.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (f < 0 || dup2(f, 1) < 0)
+                _exit(126);
+            close(f);
+        }
+        if (j.file_size_limit >= 0) {
+            struct rlimit lim {static_cast<rlim_t>(j.file_size_limit), static_cast<rlim_t>(j.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
+                _exit(126);
+        }
         signal(SIGTERM, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
         if (j.ppd.empty())
@@ -196,6 +207,8 @@ result run_filter(const job &j)
     else if (WIFSIGNALED(ws))
         r.term_signal = WTERMSIG(ws);
     r.err_lines = split_lines(r.err);
+    if (j.stdout_to == job::printer_end::file)
+        r.out = read_file(j.stdout_path);
     // Only a plain file is read back: a FIFO or link left by a test stays untouched.
     struct stat st;
     if (lstat(ZILT_TRACE_PATH, &st) == 0 && S_ISREG(st.st_mode))

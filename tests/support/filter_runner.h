@@ -39,10 +39,14 @@ struct job {
     size_t hold_input_at = SIZE_MAX;
     bool sigterm = false;
 
-    // Standard output: a pipe the test reads, a closed descriptor 1, or a
-    // pipe whose reading end is closed before the filter starts.
-    enum class printer_end { pipe, closed, broken_pipe };
+    // Standard output: a pipe the test reads, a closed descriptor 1, a
+    // pipe whose reading end is closed before the filter starts, or the
+    // file `stdout_path` (read back into the result).
+    enum class printer_end { pipe, closed, broken_pipe, file };
     printer_end stdout_to = printer_end::pipe;
+    std::string stdout_path;
+
+    long long file_size_limit = -1;           // ulimit -f of the filter, in bytes; -1: unchanged
 
     int timeout_seconds = 60;                 // the filter is killed after this
 };
