@@ -1,0 +1,254 @@
+// Receipts as a shop prints them: real documents (receipt PDFs of every
+// length, an A4 page, a text file, a PNG) through CUPS's own filters, with
+// the shipped PPDs, by cupsfilter or through a queue of a private cupsd;
+// then the paper, read back with the decoder, measured as the person at the
+// counter sees it. One row per case.
+//
+// ZILT_SCENARIO_PICTURES=DIR keeps a PNG of each case's paper in DIR.
+#include "documents.h"
+#include "paper.h"
+#include "scheduler.h"
+
+#include "printer_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zilt::render::Picture;
+
+// The document a case prints.
+struct doc_spec {
+    zs::doc_kind kind = zs::doc_kind::receipt_pdf;
+    double width_mm = 80, length_mm = 124;
+    int pages = 1;
+};
+constexpr doc_spec receipt(double w, double l, int pages = 1) { return {zs::doc_kind::receipt_pdf, w, l, pages}; }
+constexpr doc_spec a4_page() { return {zs::doc_kind::receipt_pdf, 210, 297, 1}; }
+constexpr doc_spec png_receipt(double w, double l) { return {zs::doc_kind::png, w, l, 1}; }
+constexpr doc_spec text_file() { return {zs::doc_kind::text, 0, 0, 1}; }
+
+enum class route { cupsfilter, queue };
+
+struct scenario {
+    const char *name;
+    const char *model;
+    doc_spec doc;
+    std::vector<std::string> options = {};     // the job's -o options
+    route via = route::cupsfilter;
+    std::vector<std::string> queue = {};       // lpadmin -o settings of the queue
+    int copies = 1;                            // lp -n
+    // What the person expects on the paper.
+    int receipts = 1;                          // pieces of paper with ink
+    int cuts = 1;
+    double max_before_mm = 3;                  // white before each piece's first printed row
+    double min_after_mm = 0, max_after_mm = 16;  // paper after each piece's last printed row
+    bool fitted = true;                        // printed at the document's size, fitted to the head's width
+    double cutter_mm = 0;                      // measure where the blade parts the paper, this far above the print line
+    std::optional<zs::beep> beep = std::nullopt;
+    std::optional<int> density = std::nullopt;
+};
+
+void PrintTo(const scenario &s, std::ostream *os) { *os << s.name; }
+
+// A document made once for the whole suite, by its spec.
+const zs::document &document_for(const doc_spec &spec)
+{
+    static zc::temp_folder dir;
+    static std::map<std::tuple<int, double, double, int>, zs::document> made;
+    auto key = std::make_tuple(static_cast<int>(spec.kind), spec.width_mm, spec.length_mm, spec.pages);
+    auto it = made.find(key);
+    if (it != made.end())
+        return it->second;
+    zs::document d;
+    switch (spec.kind) {
+    case zs::doc_kind::receipt_pdf: d = zs::receipt_pdf(dir.path, spec.width_mm, spec.length_mm, spec.pages); break;
+    case zs::doc_kind::png: d = zs::receipt_png(dir.path, spec.width_mm, spec.length_mm); break;
+    case zs::doc_kind::text: d = zs::text_receipt(dir.path, 8); break;
+    }
+    return made.emplace(key, d).first->second;
+}
+
+struct printed {
+    std::string stream;
+    std::string log;     // the filters' standard error, or the scheduler's log
+};
+
+// Print with cupsfilter and the model's shipped PPD.
+printed by_cupsfilter(const std::string &ppd, const zs::document &doc, const std::vector<std::string> &options)
+{
+    zc::temp_folder dir;
+    std::string conf = dir.path + "/cups-files.conf";
+    std::ofstream(conf) << "ServerBin " << zc::make_server_bin(dir.path) << "\nDataDir /usr/share/cups\n";
+    std::vector<std::string> argv = {"cupsfilter", "-c", conf, "-p", ppd, "-m", "printer/zilt", "-e"};
+    for (const std::string &o : options)
+        argv.insert(argv.end(), {"-o", o});
+    argv.push_back(doc.path);
+    zc::ran job = zc::run(argv);
+    EXPECT_EQ(job.status, 0) << job.err;
+    EXPECT_EQ(job.err.find("ERROR: ZILT raster"), std::string::npos) << job.err;
+    return {job.out, job.err};
+}
+
+// Print through a queue of a private cupsd made for this case.
+printed by_queue(const std::string &ppd, const scenario &s, const zs::document &doc)
+{
+    zc::scheduler cups;
+    if (!cups.running()) {
+        ADD_FAILURE() << "the system's cupsd does not run here: " << cups.why();
+        return {};
+    }
+    std::string file = ppd.substr(ppd.rfind('/') + 1);
+    std::string model = (zc::under_test().installed ? "lsb/usr/zilt/" : "zilt/") + file;
+    std::vector<std::string> add = {"lpadmin", "-p", "shop", "-E", "-v", cups.file_uri("shop.out"), "-m", model};
+    for (const std::string &o : s.queue)
+        add.insert(add.end(), {"-o", o});
+    zc::ran r = cups.cmd(add);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    std::vector<std::string> lp = {"lp", "-d", "shop", "-n", std::to_string(s.copies)};
+    for (const std::string &o : s.options)
+        lp.insert(lp.end(), {"-o", o});
+    lp.push_back(doc.path);
+    std::string said;
+    int id = cups.submit(lp, &said);
+    EXPECT_GT(id, 0) << said;
+    EXPECT_EQ(cups.wait_job(id), IPP_JSTATE_COMPLETED) << cups.error_log();
+    return {zc::slurp(cups.dir() + "/shop.out"), cups.error_log()};
+}
+
+// Millimetres of the print head.
+double head_mm(const zilt::render::Printer &p) { return zs::mm(p.width_dots); }
+
+// The scale CUPS prints a document at: its own size, or shrunk to the head's width.
+double fit_scale(const doc_spec &d, const zilt::render::Printer &p)
+{
+    // The PPD's page is as wide as the head, in whole hundredths of a point.
+    return std::min(1.0, head_mm(p) / d.width_mm);
+}
+
+class Scenario : public ::testing::TestWithParam<scenario> {};
+
+TEST_P(Scenario, PaperComesOutAsTheShopExpects)
+{
+    const scenario &s = GetParam();
+    std::string ppd = zc::ppd_for(s.model);
+    ASSERT_FALSE(ppd.empty()) << "no shipped PPD for " << s.model;
+    zilt::render::Printer printer;
+    std::string why;
+    ASSERT_TRUE(zilt::render::printer_from_model("", ppd, printer, &why)) << why;
+    const zs::document &doc = document_for(s.doc);
+
+    printed job = s.via == route::cupsfilter ? by_cupsfilter(ppd, doc, s.options) : by_queue(ppd, s, doc);
+    ASSERT_FALSE(job.stream.empty()) << job.log;
+    zilt::render::Result r = zc::decode_for(ppd, job.stream);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_FALSE(r.pictures.empty());
+    const Picture &pic = r.pictures.front();
+    if (const char *keep = std::getenv("ZILT_SCENARIO_PICTURES")) {
+        std::string name = s.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '-');
+        zilt::render::write_png(pic, std::string(keep) + "/" + name + ".png", &why);
+    }
+    EXPECT_EQ(pic.width, printer.width_dots) << "the paper is the printer's width";
+
+    std::vector<zs::piece> all = zs::pieces(pic, static_cast<int>(std::lround(s.cutter_mm * zs::kDotsPerMm)));
+    std::vector<zs::piece> receipts;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(receipts), [](const zs::piece &p) { return p.ink.has_value(); });
+    EXPECT_EQ(static_cast<int>(zs::cut_rows(pic).size()), s.cuts) << "cuts";
+    EXPECT_EQ(static_cast<int>(receipts.size()), s.receipts) << "pieces of paper with print on them";
+
+    const zs::receipt_layout &layout = doc.layout;
+    double scale = fit_scale(s.doc, printer);
+    for (size_t i = 0; i < receipts.size(); ++i) {
+        const zs::piece &p = receipts[i];
+        SCOPED_TRACE("receipt " + std::to_string(i + 1));
+        std::printf("[ scenario ] %s #%zu: %.1f mm before, %.1f mm after, %.1f mm printed%s\n", s.name, i + 1,
+                    p.white_before_mm(), p.white_after_mm(), p.ink_length_mm(), p.cut_below ? ", cut" : "");
+        if (s.max_before_mm >= 0) {
+            EXPECT_LE(p.white_before_mm(), s.max_before_mm) << "blank paper before the receipt";
+        }
+        EXPECT_GE(p.white_after_mm(), s.min_after_mm) << "paper after the last printed row";
+        if (s.max_after_mm >= 0) {
+            EXPECT_LE(p.white_after_mm(), s.max_after_mm) << "paper after the last printed row";
+        }
+        if (!s.fitted || doc.kind == zs::doc_kind::text)
+            continue;
+        // Whole pages of the document, each at its size fitted to the head's width.
+        double expect_mm = (layout.pages * layout.length_mm - 2 * zs::receipt_layout::kEdge) * scale;
+        if (layout.pages == 1 || receipts.size() == 1) {
+            EXPECT_NEAR(p.ink_length_mm(), expect_mm, 1 + expect_mm * 0.01) << "printed length (document scaled by " << scale << ")";
+        }
+        // The marks at the top and bottom right: both blocks and the notch between them on the paper.
+        std::vector<zs::rows> bands = zs::ink_bands(pic, p.paper);
+        ASSERT_FALSE(bands.empty());
+        // A narrower document is centred (PDF) or put at the left (a picture).
+        double room = head_mm(printer) - layout.width_mm * scale;
+        for (const zs::rows &band : {bands.front(), bands.back()}) {
+            std::optional<zs::notched_mark> m = zs::find_notched_mark(pic, band);
+            ASSERT_TRUE(m.has_value()) << "no notched mark in rows " << band.top << "-" << band.bottom;
+            EXPECT_NEAR(m->notch_right_mm - m->notch_left_mm, zs::receipt_layout::kNotch * scale, 0.4) << "the notch";
+            EXPECT_NEAR(m->right_mm - m->notch_right_mm, zs::receipt_layout::kBlock * scale, 0.4)
+                << "the block right of the notch is printed whole";
+            EXPECT_GE(m->right_mm, layout.mark_right() * scale - 0.6) << "where the mark's right edge lands";
+            EXPECT_LE(m->right_mm, layout.mark_right() * scale + room + 0.6) << "where the mark's right edge lands";
+            EXPECT_NEAR(m->height_mm, zs::receipt_layout::kMarkHeight * scale, 0.4);
+        }
+    }
+
+    if (s.beep) {
+        std::vector<zs::beep> b = zs::beeps(r);
+        ASSERT_EQ(b.size(), 1u) << "one beep";
+        EXPECT_EQ(b[0].times, s.beep->times);
+        EXPECT_EQ(b[0].on, s.beep->on) << "the beep's length";
+        EXPECT_EQ(b[0].off, s.beep->off) << "the pause between beeps";
+    } else {
+        EXPECT_TRUE(zs::beeps(r).empty());
+    }
+    if (s.density) {
+        EXPECT_EQ(zs::densities(r), std::vector<int>{*s.density});
+    } else {
+        EXPECT_TRUE(zs::densities(r).empty());
+    }
+}
+
+// Paper fed before the cut at the document's end with the default settings:
+// the model's cutter distance (RK310: 15 mm; QAV26: none).
+constexpr double kRk310CutFeed = 15;
+
+const std::vector<scenario> kScenarios = {
+    {.name = "80 mm receipt on a custom page of the head's width", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm"}, .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
+    {.name = "text file", .model = "ZILT RK310", .doc = text_file()},
+    {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
+    {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
+     .options = {"media=Custom.72.07x124mm"}},
+    {.name = "beep with its lengths from the job", .model = "ZILT RK310", .doc = receipt(72.07, 50),
+     .options = {"media=Custom.72.07x50mm", "BeepControl=1", "BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"},
+     .beep = zs::beep{3, 4, 2}},
+    {.name = "density set on the queue", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .queue = {"density=5"}, .density = 5},
+};
+
+std::string case_name(const ::testing::TestParamInfo<scenario> &info)
+{
+    std::string name;
+    for (const char *c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, Scenario, ::testing::ValuesIn(kScenarios), case_name);
+
+}  // namespace
