@@ -1,6 +1,6 @@
 // zilt_bench_micro: Google Benchmark timings of the filter's hot paths.
 //
-// The filter's modules are built into this program (all but its entry), so
+// The program links the filter's engine (all of the filter but its entry), so
 // the timings are of the very code the filter runs: the page processor's row
 // scan (process_page over an in-memory raster stream), band narrowing
 // (print_dotline), write_bytes with the trace on, the TSPL bitmap inversion

@@ -3,7 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
+#include <zilt/error.h>
+
+#include "job_state.h"
 #include "util.h"
 
 namespace {
@@ -64,8 +69,8 @@ void init_dev_mode(zilt_printer_option_t *o)
 // Write the option record to the scheduler log and the trace.
 void dump_options(const zilt_printer_option_t *p)
 {
-    static char line[255];
-    auto out = [](const char *format, auto... values) {
+    char line[255];
+    auto out = [&line](const char *format, auto... values) {
         snprintf(line, sizeof line, format, values...);
         msg(DMP, line);
     };
@@ -111,8 +116,17 @@ void dump_options(const zilt_printer_option_t *p)
     out("PrintRotate        = %d", p->qavturn);
 }
 
-// Build the device object for the job options `opt` (changed in place).
-int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
+namespace {
+
+// Release a device object that an error leaves half built.
+struct dev_deleter {
+    void operator()(zilt_dev_t *dev) const { zilt_printer_dev_destroy(dev); }
+};
+using dev_ptr = std::unique_ptr<zilt_dev_t, dev_deleter>;
+
+// A device object with its option record (at the defaults), rendering state
+// and job state, still without work buffers; output goes to `io`.
+dev_ptr new_device(const zilt_engine_io &io)
 {
     auto *options = static_cast<zilt_printer_option_t *>(calloc(1, sizeof(zilt_printer_option_t)));
     if (options == nullptr)
@@ -122,17 +136,27 @@ int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
         free(options);
         error("Cannot allocate rending buffer");
     }
-    auto *dev = static_cast<zilt_dev_t *>(calloc(1, sizeof(zilt_dev_t)));
+    dev_ptr dev(static_cast<zilt_dev_t *>(calloc(1, sizeof(zilt_dev_t))));
     if (dev == nullptr) {
         free(options);
         free(rending);
         error("Cannot allocate dev buffer");
     }
-    init_dev_mode(options);
-    dev->rending = rending;
     dev->devoptions = options;
+    dev->rending = rending;
+    dev->io = io;
+    dev->job = new (std::nothrow) zilt_job_state;
+    if (dev->job == nullptr)
+        error("Cannot allocate job state");
+    init_dev_mode(options);
+    return dev;
+}
 
-    get_options(dev, opt);
+// Dump the finished option record and size the two work buffers from the
+// printer's width.
+void finish_device(zilt_dev_t *dev)
+{
+    const zilt_printer_option_t *options = dev->devoptions;
     dump_options(options);
     trace("-dump options finished.\n");
 
@@ -141,22 +165,36 @@ int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
     int width = options->printer_width > 0 ? options->printer_width : 0;
     dev->rasdatabufsize = width * STRIP_ROWS;
     dev->rasdatabuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->rasdatabufsize) + 1));
-    if (dev->rasdatabuf == nullptr) {
-        free(options);
-        free(rending);
-        free(dev);
+    if (dev->rasdatabuf == nullptr)
         error("Cannot allocate rending data buffer");
-    }
     dev->databufsize = width * STRIP_ROWS + BAND_HEADER_ROOM;
     dev->databuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->databufsize)));
-    if (dev->databuf == nullptr) {
-        free(options);
-        free(rending);
-        free(dev->rasdatabuf);
-        free(dev);
+    if (dev->databuf == nullptr)
         error("Cannot allocate data buffer");
-    }
-    *ppDev = dev;
+}
+
+}  // namespace
+
+// Build the device object for the job options `opt` (changed in place).
+int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev)
+{
+    dev_ptr dev = new_device(current_io());
+    get_options(dev.get(), opt);
+    finish_device(dev.get());
+    *ppDev = dev.release();
+    return 0;
+}
+
+// Build the device object for a filled option record (copied).
+int zilt_printer_dev_open(const zilt_printer_option_t *options, const zilt_engine_io *io, zilt_dev_t **ppDev)
+{
+    if (options == nullptr || io == nullptr || io->write == nullptr || ppDev == nullptr)
+        return ZILT_ERR_PARAM;
+    zilt_engine_bind scope(io);
+    dev_ptr dev = new_device(*io);
+    *dev->devoptions = *options;
+    finish_device(dev.get());
+    *ppDev = dev.release();
     return 0;
 }
 
@@ -169,6 +207,7 @@ int zilt_printer_dev_destroy(zilt_dev_t *pDev)
     free(pDev->rasdatabuf);
     free(pDev->rending);
     free(pDev->devoptions);
+    delete pDev->job;
     free(pDev);
     return 0;
 }

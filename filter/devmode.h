@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine_io.h"
+
 // Kind of cut the job asks for at its end (option record field `finalcut`).
 // These are not the GS V m values of <zilt/cmd.h>, whose ZILT_CUTMODE_FULL is
 // the command byte 0: the record keeps its own names so the two never mix.
@@ -79,6 +81,9 @@ typedef struct zilt_rending_s {
     int32_t lastStripBlanksHeight;  // blank rows held back, not yet fed
 } zilt_rending_t;
 
+// Work state of the page in progress, private to the engine.
+struct zilt_job_state;
+
 typedef struct zilt_dev_s {
     zilt_printer_option_t *devoptions;
     zilt_rending_t *rending;
@@ -86,10 +91,16 @@ typedef struct zilt_dev_s {
     int32_t rasdatabufsize;      // printer_width * 24
     unsigned char *databuf;      // one narrowed band plus its command header
     int32_t databufsize;         // printer_width * 24 + 20
+    zilt_engine_io io;           // where this job's output goes
+    zilt_job_state *job;
 } zilt_dev_t;
 
-// Build the device object for the job options `opt` (changed in place).
+// Build the device object for the job options `opt` (changed in place),
+// from the queue's PPD named by the PPD variable.
 int zilt_printer_dev_creator(char *opt, zilt_dev_t **ppDev);
+// Build the device object for a filled option record (copied), with its
+// work buffers sized from the printer's width; output goes to `io`.
+int zilt_printer_dev_open(const zilt_printer_option_t *options, const zilt_engine_io *io, zilt_dev_t **ppDev);
 // Release the device object and everything it owns.
 int zilt_printer_dev_destroy(zilt_dev_t *pDev);
 // Put the defaults of a job into an option record.

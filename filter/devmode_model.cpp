@@ -9,6 +9,7 @@
 
 #include <zilt/model.h>
 
+#include "engine.h"
 #include "util.h"
 
 namespace {
@@ -82,5 +83,17 @@ int get_model_info(zilt_printer_option_t *pDevOptions, const char *modelname)
     trace("\tMYLOG pDevOptions->printer_name:%s\n", pDevOptions->printer_name);
 
     apply_cutter_quirk(pDevOptions);
+    pDevOptions->islabelprinter = std::string_view(pDevOptions->printer_name).find("WL947") != std::string_view::npos;
     return ZILT_SUCCESS;
+}
+
+// Fill an option record with the job defaults and the catalogue profile of
+// a model identity, as a job on a PPD of that model starts out.
+int zilt_engine_profile(zilt_printer_option_t *options, const char *identity, const zilt_engine_io *io)
+{
+    if (options == nullptr)
+        return ZILT_ERR_PARAM;
+    zilt_engine_bind scope(io);
+    init_dev_mode(options);
+    return get_model_info(options, identity);
 }

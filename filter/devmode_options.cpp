@@ -247,7 +247,6 @@ void get_options(zilt_dev_t *prt, char *opt)
         trace("-wrong ppd modelname!\n");
         error("wrong ppd modelname!");
     }
-    o->islabelprinter = strstr(o->printer_name, "WL947") != nullptr ? 1 : 0;
 
     read_ppd_settings(ppd.get(), o);
     get_args_value(o, opt);

@@ -190,13 +190,14 @@ void receipt_end(zilt_dev_t *prt)
 // Send the job settings and start actions (receipt) or the label setup.
 void start_doc(zilt_dev_t *prt)
 {
+    zilt_engine_bind scope(&prt->io);
     trace("+start_doc start.\n");
     prt->rending->lastStripBlanksHeight = 0;
     if (receipt_class(prt))
         receipt_start(prt);
     else if (label_class(prt))
         label_start(prt);
-    fflush(stdout);
+    printer_flush(prt);
     trace("-start_doc finished.\n");
 }
 
@@ -204,6 +205,7 @@ void start_doc(zilt_dev_t *prt)
 // page are dropped.
 void start_page(zilt_dev_t *prt)
 {
+    zilt_engine_bind scope(&prt->io);
     trace("+start_page start.\n");
     prt->rending->currentY = 0;
     prt->rending->lastStripBlanksHeight = 0;
@@ -214,6 +216,7 @@ void start_page(zilt_dev_t *prt)
 // that brings the page's end past the cutter when every page is cut.
 void end_page(zilt_dev_t *prt)
 {
+    zilt_engine_bind scope(&prt->io);
     trace("+end_page start.\n");
     if (receipt_class(prt)) {
         const zilt_printer_option_t *o = prt->devoptions;
@@ -240,11 +243,28 @@ void end_page(zilt_dev_t *prt)
 // image buffer again, so another one here would waste a label.
 void end_doc(zilt_dev_t *prt)
 {
+    zilt_engine_bind scope(&prt->io);
     trace("+end_doc start.\n");
     if (receipt_class(prt))
         receipt_end(prt);
     else if (label_class(prt))
         trace("\tlabel printed with its bitmap, no PRINT at the end.\n");
-    fflush(stdout);
+    printer_flush(prt);
     trace("-end_doc finished.\n");
+}
+
+// Feed the blank rows the last page still owes (page mode only), then close
+// the document with end_doc.
+void end_job(zilt_dev_t *prt)
+{
+    zilt_engine_bind scope(&prt->io);
+    int pending = prt->rending->lastStripBlanksHeight;
+    bool pagemode = prt->devoptions->pagemode != 0;
+    trace("\tbefore end_doc,lastStripBlanksHeight:%d,pagemode:%s.\n", pending, pagemode ? "YES" : "NO");
+    if (pending != 0 && pagemode) {
+        trace("print lastStripBlanksHeight:%d.\n", pending);
+        print_blank(prt, pending);
+    }
+    trace("end_docing.\n");
+    end_doc(prt);
 }

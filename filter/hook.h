@@ -12,3 +12,6 @@ void end_page(zilt_dev_t *prt);
 // Send the closing actions, feed and cut (receipt); a label job has printed
 // its label with the bitmap already.
 void end_doc(zilt_dev_t *prt);
+// After the last page: feed the blank rows it still owes when page mode is
+// on, then end_doc. A cancelled job calls neither.
+void end_job(zilt_dev_t *prt);

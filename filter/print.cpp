@@ -63,13 +63,13 @@ int common_blank_lead(const unsigned char *band, int widthBytes, int rows)
 
 // Set the left margin in front of a shifted band; the margin counts dots,
 // eight per byte of shift. A refused margin ends the filter.
-void send_left_margin(uint32_t flags, uint8_t *cmd, int shift_bytes)
+void send_left_margin(const zilt_dev_t *prt, uint32_t flags, uint8_t *cmd, int shift_bytes)
 {
     uint32_t pos = 0;
     int rc = zilt_cmd_set_left_margin(flags, shift_bytes * 8, cmd, PRINT_CMD_SIZE, &pos);
     if (rc != ZILT_SUCCESS)
         msgerrno(ERR, rc);
-    write_bytes(cmd, static_cast<int>(pos));
+    printer_write(prt, cmd, pos);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void send_left_margin(uint32_t flags, uint8_t *cmd, int shift_bytes)
 // Print a run of dot rows as image bands narrowed to their inked width.
 int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes, int dwHeight)
 {
-    static uint8_t cmd[PRINT_CMD_SIZE];
+    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     if (dwHeight <= 0)
         return 0;
     const zilt_printer_option_t *o = prt->devoptions;
@@ -120,7 +120,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
         // A run starts at the left edge; the margin changes only where the shift does.
         if (shifting && shift != margin) {
             trace("\tcmd_shift_dotline");
-            send_left_margin(flags, cmd, shift);
+            send_left_margin(prt, flags, cmd, shift);
             margin = shift;
         }
 
@@ -133,8 +133,8 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
             if (rc != ZILT_SUCCESS)
                 msgerrno(ERR, rc);
             trace("\tQAV-1");
-            write_bytes(cmd, static_cast<int>(pos));
-            write_bytes(band, dwLineCnt * dwWidthBytes);
+            printer_write(prt, cmd, pos);
+            printer_write(prt, band, static_cast<size_t>(dwLineCnt) * dwWidthBytes);
         } else {
             int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, thisLineWidth, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
             if (rc != ZILT_SUCCESS)
@@ -143,21 +143,21 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
             for (int r = 0; r < dwLineCnt; ++r)
                 std::memcpy(prt->databuf + static_cast<size_t>(r) * thisLineWidth,
                             band + static_cast<size_t>(r) * dwWidthBytes + shift, static_cast<size_t>(thisLineWidth));
-            write_bytes(cmd, static_cast<int>(pos));
-            write_bytes(prt->databuf, dwLineCnt * thisLineWidth);
+            printer_write(prt, cmd, pos);
+            printer_write(prt, prt->databuf, static_cast<size_t>(dwLineCnt) * thisLineWidth);
             trace("\tone section complete.\n");
         }
 
         if (board) {
             std::memcpy(cmd, EMPTY_FEED, sizeof EMPTY_FEED);
-            write_bytes(cmd, sizeof EMPTY_FEED);
+            printer_write(prt, cmd, sizeof EMPTY_FEED);
         }
     }
     // What follows the run (feeds, logo, the next job) prints from the left edge again.
     if (margin != 0)
-        send_left_margin(flags, cmd, 0);
+        send_left_margin(prt, flags, cmd, 0);
 
-    fflush(stdout);
+    printer_flush(prt);
     int rc = 0;
     trace("-print_dotline finished(%d) %s\n", rc, print_result_text(rc));
     return rc;
@@ -167,7 +167,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
 // control boards, at most 255 rows per command.
 int print_blank(zilt_dev_t *prt, int blank_counter)
 {
-    static uint8_t cmd[PRINT_CMD_SIZE];
+    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     trace("+print_blank(blank_counter:%d) start.\n", blank_counter);
     if (blank_counter <= 0)
         return 0;
@@ -184,19 +184,19 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
             int rc = zilt_cmd_print_and_feed_paper(flags, curQty, cmd, PRINT_CMD_SIZE, &pos);
             if (rc != ZILT_SUCCESS)
                 msgerrno(ERR, rc);
-            write_bytes(cmd, static_cast<int>(pos));
+            printer_write(prt, cmd, pos);
         } else {
             // An image 8 dots wide with no dot set moves the paper curQty rows.
             int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, 1, curQty, cmd, PRINT_CMD_SIZE, &pos);
             if (rc != ZILT_SUCCESS)
                 msgerrno(ERR, rc);
-            write_bytes(cmd, static_cast<int>(pos));
+            printer_write(prt, cmd, pos);
             std::memset(cmd, 0, sizeof cmd);
-            write_bytes(cmd, curQty);
+            printer_write(prt, cmd, static_cast<size_t>(curQty));
         }
     }
 
-    fflush(stdout);
+    printer_flush(prt);
     int rc = 0;
     trace("-print_blank finished(%d) %s\n", rc, print_result_text(rc));
     return rc;
@@ -205,7 +205,7 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
 // Cut the paper at the current position.
 int print_cut_page(zilt_dev_t *prt)
 {
-    static uint8_t cmd[PRINT_CMD_SIZE];
+    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_cut_page(printer_class:%d) start.\n", o->printer_class);
     std::memset(cmd, 0, sizeof cmd);
@@ -213,7 +213,7 @@ int print_cut_page(zilt_dev_t *prt)
     uint8_t m = o->finalcut == ZILT_FINALCUT_FULL ? 1 : 0;
     int rc = zilt_cmd_select_cut_mode_and_cut_paper(class_flags(o), m, cmd, PRINT_CMD_SIZE, &pos);
     if (rc == ZILT_SUCCESS)
-        write_bytes(cmd, static_cast<int>(pos));
+        printer_write(prt, cmd, pos);
     trace("-print_cut_page finished(%d) %s\n", rc, print_result_text(rc));
     return rc;
 }
@@ -221,13 +221,13 @@ int print_cut_page(zilt_dev_t *prt)
 // Move the paper to the start of the next ticket.
 int print_position_next_ticket(zilt_dev_t *prt)
 {
-    static uint8_t cmd[PRINT_CMD_SIZE];
+    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_position_next_ticket(printer_class:%d) start.\n", o->printer_class);
     uint32_t pos = 0;
     int rc = zilt_cmd_print_and_return_standard_mode(class_flags(o), cmd, PRINT_CMD_SIZE, &pos);
     if (rc == ZILT_SUCCESS)
-        write_bytes(cmd, static_cast<int>(pos));
+        printer_write(prt, cmd, pos);
     trace("-print_position_next_ticket finished(%d) %s\n", rc, print_result_text(rc));
     return rc;
 }

@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include <zilt/error.h>
@@ -44,7 +45,7 @@ constexpr const char *bitmap_setup =
     "        BITMAP 0,0,%ld,%ld,1,";
 
 // Text buffer of the bitmap setup.
-char bitmap_info[CMD_SIZE];
+thread_local char bitmap_info[CMD_SIZE];
 
 // Does the printer take TSPL label commands?
 bool speaks_tspl(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
@@ -61,11 +62,11 @@ __attribute__((format(printf, 2, 3))) size_t format_line(cmd_buf &cmd, const cha
 }
 
 // Send the command text of length n with its CR LF.
-void send_line(cmd_buf &cmd, size_t n)
+void send_line(const zilt_dev_t *prt, cmd_buf &cmd, size_t n)
 {
     cmd[n] = '\r';
     cmd[n + 1] = '\n';
-    write_bytes(cmd.data(), static_cast<int>(n + 2));
+    printer_write(prt, cmd.data(), n + 2);
 }
 
 // Trace the start of a fixed command and send it to a TSPL printer.
@@ -74,7 +75,7 @@ int fixed_command(zilt_dev_t *prt, cmd_buf &cmd, const char *start_trace, const 
     trace("%s", start_trace);
     if (!speaks_tspl(prt))
         return ZILT_ERR_MODEL_TYPE;
-    send_line(cmd, format_line(cmd, "%s", text));
+    send_line(prt, cmd, format_line(cmd, "%s", text));
     return ZILT_SUCCESS;
 }
 
@@ -134,11 +135,11 @@ void report_empty_area(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight)
 }
 
 // Send the label setup and the BITMAP command that the image bytes follow.
-void send_bitmap_setup(long dwWidthBytes, long dwHeight, const label_area &a)
+void send_bitmap_setup(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight, const label_area &a)
 {
     int n = snprintf(bitmap_info, sizeof bitmap_info, bitmap_setup, dwWidthBytes, label_height_mm(a.sizeH, dwHeight),
                      a.x, a.y, a.width(), a.height());
-    write_bytes(bitmap_info, std::min(n, static_cast<int>(sizeof bitmap_info) - 1));
+    printer_write(prt, bitmap_info, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof bitmap_info) - 1)));
 }
 
 // Decimal text of a counter that only ever goes up by one.
@@ -165,16 +166,18 @@ struct decimal_counter {
 // memory and written in large blocks so a traced label stays fast.
 void trace_inverted_bytes(size_t n)
 {
-    if (zilt_trace_handle == nullptr)
+    if (!trace_on())
         return;
-    static char block[1 << 18];
+    std::unique_ptr<char[]> buffer(new char[1 << 18]);
+    char *block = buffer.get();
+    constexpr size_t block_size = 1 << 18;
     constexpr std::string_view head = "***** i = ";
     size_t used = 0;
     decimal_counter i;
     for (size_t k = 0; k < n; ++k, i.next()) {
         const std::string_view number = i.text();
-        if (sizeof block - used < head.size() + number.size() + 2) {
-            zilt_trace_write(block, used);
+        if (block_size - used < head.size() + number.size() + 2) {
+            trace_text(block, used);
             used = 0;
         }
         std::memcpy(block + used, head.data(), head.size());
@@ -184,7 +187,7 @@ void trace_inverted_bytes(size_t n)
         block[used++] = ' ';
         block[used++] = '\n';
     }
-    zilt_trace_write(block, used);
+    trace_text(block, used);
 }
 
 // TSPL's bitmap prints a dot for a 0 bit, so the raster is inverted.
@@ -196,17 +199,17 @@ void invert_image(unsigned char *pData, size_t n)
 }
 
 // Send the kept area as one stream of image bytes in pieces of 255.
-void send_area(const unsigned char *pData, long dwWidthBytes, const label_area &a)
+void send_area(const zilt_dev_t *prt, const unsigned char *pData, long dwWidthBytes, const label_area &a)
 {
     if (a.width() == dwWidthBytes) {
         // Whole rows lie back to back in memory: send them where they are.
         const unsigned char *p = pData + a.hTop * dwWidthBytes;
         const size_t n = static_cast<size_t>(a.height()) * static_cast<size_t>(dwWidthBytes);
         for (size_t off = 0; off < n; off += PIECE_SIZE)
-            write_bytes(p + off, static_cast<int>(std::min(PIECE_SIZE, n - off)));
+            printer_write(prt, p + off, std::min(PIECE_SIZE, n - off));
         return;
     }
-    static unsigned char piece[PIECE_SIZE];
+    unsigned char piece[PIECE_SIZE];
     size_t used = 0;
     for (long row = a.hTop; row < a.hBottom; ++row) {
         const unsigned char *p = pData + row * dwWidthBytes + a.wLeft;
@@ -218,13 +221,13 @@ void send_area(const unsigned char *pData, long dwWidthBytes, const label_area &
             p += k;
             left -= k;
             if (used == PIECE_SIZE) {
-                write_bytes(piece, static_cast<int>(used));
+                printer_write(prt, piece, used);
                 used = 0;
             }
         }
     }
     if (used > 0)
-        write_bytes(piece, static_cast<int>(used));
+        printer_write(prt, piece, used);
 }
 
 }  // namespace
@@ -232,7 +235,7 @@ void send_area(const unsigned char *pData, long dwWidthBytes, const label_area &
 // Select the label stock from the page-size table (SIZE).
 int printer_qav_set_page_size(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     const int index = prt->devoptions->qavpagesize;
     trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
     if (!speaks_tspl(prt))
@@ -243,27 +246,27 @@ int printer_qav_set_page_size(zilt_dev_t *prt)
         return ZILT_ERR_PARAM;
     }
     const std::string_view size = page_sizes[static_cast<size_t>(index)];
-    send_line(cmd, format_line(cmd, "SIZE %.*s", static_cast<int>(size.size()), size.data()));
+    send_line(prt, cmd, format_line(cmd, "SIZE %.*s", static_cast<int>(size.size()), size.data()));
     return ZILT_SUCCESS;
 }
 
 // Set the print darkness (DENSITY).
 int printer_qav_set_denisty(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     trace("+printer_set_density start.\n");
     if (!speaks_tspl(prt))
         return ZILT_ERR_MODEL_TYPE;
     size_t n = format_line(cmd, "DENSITY %d", prt->devoptions->qavdensity);
     trace("+Density cmdsize = %d.\n", static_cast<int>(n));
-    send_line(cmd, n);
+    send_line(prt, cmd, n);
     return ZILT_SUCCESS;
 }
 
 // Set the print direction: rotation 0 prints the label the normal way up.
 int printer_qav_rotate(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     const char *text = prt->devoptions->qavturn == 0 ? "DIRECTION 1,0" : "DIRECTION 0,0";
     return fixed_command(prt, cmd, "+printer_rotate start.\n", text);
 }
@@ -271,63 +274,63 @@ int printer_qav_rotate(zilt_dev_t *prt)
 // Put the label origin at the top left corner.
 int printer_qav_set_reference(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_reference start.\n", "REFERENCE 0,0");
 }
 
 // Stop the label at its tear position with no extra offset.
 int printer_qav_set_offset(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_offset start.\n", "OFFSET 0 mm");
 }
 
 // Switch the peeler off.
 int printer_qav_set_peel(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_peel start.\n", "SET PEEL OFF");
 }
 
 // Switch the cutter off.
 int printer_qav_set_cutter(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_cutter start.\n", "SET CUTTER OFF");
 }
 
 // Switch the partial cutter off.
 int printer_qav_set_partial_cutter(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_pattial_cutter start.\n", "SET PARTIAL_CUTTER OFF");
 }
 
 // Move each printed label to the tear bar.
 int printer_qav_set_tear(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_set_tear start.\n", "SET TEAR ON");
 }
 
 // Clear the printer's image buffer before the label is drawn.
 int printer_qav_before_print(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+CMD CLS.\n", "CLS");
 }
 
 // Feed 80 dots of label stock.
 int printer_qav_feed(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_qav_feed start.\n", "FEED 80");
 }
 
 // Print the label in the image buffer once.
 int printer_qav_print(zilt_dev_t *prt)
 {
-    static cmd_buf cmd;
+    thread_local cmd_buf cmd;
     return fixed_command(prt, cmd, "+printer_qav_print start.\n", "PRINT 1,1");
 }
 
@@ -342,9 +345,9 @@ void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, 
         report_empty_area(prt, dwWidthBytes, dwHeight);
         return;
     }
-    send_bitmap_setup(dwWidthBytes, dwHeight, a);
+    send_bitmap_setup(prt, dwWidthBytes, dwHeight, a);
     invert_image(pData, static_cast<size_t>(dwWidthBytes) * static_cast<size_t>(dwHeight));
-    send_area(pData, dwWidthBytes, a);
+    send_area(prt, pData, dwWidthBytes, a);
     // The only PRINT of the job: every PRINT prints the image buffer again.
     printer_qav_print(prt);
 }
@@ -358,9 +361,9 @@ int ztRenderingData(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, lo
         report_empty_area(prt, dwWidthBytes, dwHeight);
         return 1;
     }
-    send_bitmap_setup(dwWidthBytes, dwHeight, a);
+    send_bitmap_setup(prt, dwWidthBytes, dwHeight, a);
     for (long row = a.hTop; row < a.hBottom; ++row)
-        write_bytes(pData + row * dwWidthBytes + a.wLeft, static_cast<int>(a.width()));
+        printer_write(prt, pData + row * dwWidthBytes + a.wLeft, static_cast<size_t>(a.width()));
     printer_qav_print(prt);
     return 1;
 }

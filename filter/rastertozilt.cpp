@@ -15,6 +15,7 @@
 #include <cups/raster.h>
 
 #include "devmode.h"
+#include "engine.h"
 #include "hook.h"
 #include "print.h"
 #include "progress.h"
@@ -82,6 +83,47 @@ void set_sigterm(struct sigaction &sa, void (*handler)(int))
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// What a job holds while it runs; released in order by the end of the run,
+// or by the unwinding of an io whose fatal hook throws.
+struct job_resources {
+    zilt_dev_t *prt = nullptr;
+    int fd = 0;
+    struct sigaction sa {};
+    bool sigterm = false;
+    cups_raster_t *ras = nullptr;
+
+    void close_raster()
+    {
+        if (ras != nullptr)
+            cupsRasterClose(ras);
+        ras = nullptr;
+    }
+    void destroy_device()
+    {
+        zilt_printer_dev_destroy(prt);
+        prt = nullptr;
+    }
+    void restore_sigterm()
+    {
+        if (sigterm)
+            set_sigterm(sa, nullptr);
+        sigterm = false;
+    }
+    void close_input()
+    {
+        if (fd > 0)
+            close(fd);
+        fd = 0;
+    }
+    ~job_resources()
+    {
+        close_raster();
+        destroy_device();
+        restore_sigterm();
+        close_input();
+    }
+};
+
 // Convert every receipt page of the stream until its end or a cancel.
 void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras)
 {
@@ -89,12 +131,12 @@ void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras)
     int page = 0;
     while (cupsRasterReadHeader(ras, &header) && !cancel_flag) {
         ++page;
-        fprintf(stderr, "PAGE: %d %d\n", page, static_cast<int>(header.NumCopies));
+        say("PAGE: %d %d\n", page, static_cast<int>(header.NumCopies));
         dump_header(header);
         start_page(prt);
         process_page(prt, &header, ras);
         end_page(prt);
-        fflush(stdout);
+        printer_flush(prt);
     }
 }
 
@@ -103,35 +145,18 @@ void label_page(zilt_dev_t *prt, cups_raster_t *ras)
 {
     cups_page_header_t header;
     if (cupsRasterReadHeader(ras, &header)) {
-        progress_page_start();
+        progress_page_start(prt);
         qav_process_page(prt, &header, ras);
-        progress_page_end();
+        progress_page_end(prt);
     }
-}
-
-// Feed the rows still owed by the last page, then close the document.
-void finish_job(zilt_dev_t *prt)
-{
-    if (cancel_flag) {
-        msg(DBG, "Print job was cancelled");
-        return;
-    }
-    int pending = prt->rending->lastStripBlanksHeight;
-    bool pagemode = prt->devoptions->pagemode != 0;
-    trace("\tbefore end_doc,lastStripBlanksHeight:%d,pagemode:%s.\n", pending, pagemode ? "YES" : "NO");
-    if (pending != 0 && pagemode) {
-        trace("print lastStripBlanksHeight:%d.\n", pending);
-        print_blank(prt, pending);
-    }
-    trace("end_docing.\n");
-    end_doc(prt);
 }
 
 }  // namespace
 
 // Run one print job from start-up to clean-up.
-int main(int argc, char *argv[])
+int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
 {
+    zilt_engine_bind scope(io);
     // With descriptor 1 closed the trace file would take its place and the
     // printer stream would go into it; a closed pipe or a file at the size
     // limit (ulimit -f) must fail a write, not end the filter by a signal.
@@ -142,52 +167,56 @@ int main(int argc, char *argv[])
     zilt_trace_init(ZILT_TRACE_PATH);
     setbuf(stderr, nullptr);
     msg(MSG, "rastertozilt filter started");
-    fprintf(stderr, "DEBUG: rastertozilt compiled with ZILT library version %d.%d.%d\n", 1, 0, 0);
+    say("DEBUG: rastertozilt compiled with ZILT library version %d.%d.%d\n", 1, 0, 0);
     if (argc < 6 || argc > 7)
         error("ERROR: rastertozilt job-id user title copies options [file]\n");
 
+    job_resources job;
     std::string argv_5 = argv[5];
-    zilt_dev_t *prt = nullptr;
-    int error_no = zilt_printer_dev_creator(argv_5.data(), &prt);
+    int error_no = zilt_printer_dev_creator(argv_5.data(), &job.prt);
     if (error_no != 0)
         msgerrno2(ERR, error_no, "ERROR: failed init printer device object.");
+    zilt_dev_t *prt = job.prt;
     dump_args(argc, argv);
 
-    int fd = 0;
     if (argc == 7) {
         msg(MSG, "KVDEBUG rastertozilt filter open page stream");
-        fd = open(argv[6], O_RDONLY);
-        if (fd < 0)
+        job.fd = open(argv[6], O_RDONLY);
+        if (job.fd < 0) {
+            job.fd = 0;
             error("Unable to open raster file");
+        }
     }
 
-    struct sigaction sa;
     cancel_flag = 0;
-    set_sigterm(sa, cancel_handler);
+    set_sigterm(job.sa, cancel_handler);
+    job.sigterm = true;
 
-    cups_raster_t *ras = cupsRasterOpen(fd, CUPS_RASTER_READ);
-    if (ras == nullptr)
+    job.ras = cupsRasterOpen(job.fd, CUPS_RASTER_READ);
+    if (job.ras == nullptr)
         error("cupsRasterOpen failed");
-    fflush(stdout);
+    printer_flush(prt);
     msg(MSG, "KVDEBUG start to deal page");
     start_doc(prt);
     trace("\tstart_doc.\n");
 
     int printer_class = prt->devoptions->printer_class;
     if (printer_class & ZILT_CLASS_ESCPOS)
-        receipt_pages(prt, ras);
+        receipt_pages(prt, job.ras);
     else if (printer_class & ZILT_CLASS_TSPL)
-        label_page(prt, ras);
-    finish_job(prt);
+        label_page(prt, job.ras);
+    if (cancel_flag)
+        msg(DBG, "Print job was cancelled");
+    else
+        end_job(prt);
 
     trace("Closing.\n");
-    fflush(stdout);
+    printer_flush(prt);
     check_printer_stream(false);
-    cupsRasterClose(ras);
-    zilt_printer_dev_destroy(prt);
-    set_sigterm(sa, nullptr);
-    if (fd != 0)
-        close(fd);
+    job.close_raster();
+    job.destroy_device();
+    job.restore_sigterm();
+    job.close_input();
     msg(DBG, "rastertozilt filter finished");
     zilt_trace_exit();
     return 0;

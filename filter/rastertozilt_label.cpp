@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine.h"
+#include "job_state.h"
 #include "print_label.h"
 #include "rastertozilt.h"
 #include "util.h"
@@ -23,14 +26,10 @@ void check_label_size(uint64_t wBytes, uint64_t dHeight)
 {
     if (wBytes <= LABEL_MAX_BYTES_PER_LINE && dHeight <= LABEL_MAX_ROWS)
         return;
-    char text[255];
-    snprintf(text, sizeof text,
-             "label page of %llu bytes per line x %llu rows is too large (at most %llu x %llu, 1000 mm x 1000 mm)",
-             static_cast<unsigned long long>(wBytes), static_cast<unsigned long long>(dHeight),
-             static_cast<unsigned long long>(LABEL_MAX_BYTES_PER_LINE),
-             static_cast<unsigned long long>(LABEL_MAX_ROWS));
     errno = EINVAL;  // the errno line names the bad header, not an older failure
-    error(text);
+    errorf("label page of %llu bytes per line x %llu rows is too large (at most %llu x %llu, 1000 mm x 1000 mm)",
+           static_cast<unsigned long long>(wBytes), static_cast<unsigned long long>(dHeight),
+           static_cast<unsigned long long>(LABEL_MAX_BYTES_PER_LINE), static_cast<unsigned long long>(LABEL_MAX_ROWS));
 }
 
 // Refuse a page whose pixels are not one bit each: the bitmap would carry
@@ -39,41 +38,82 @@ void check_label_pixels(unsigned bits_per_pixel)
 {
     if (bits_per_pixel == 1)
         return;
-    char text[255];
-    snprintf(text, sizeof text, "label page refused: cupsBitsPerPixel %u (label printers take 1-bit pixels)",
-             bits_per_pixel);
-    error(text);
+    errorf("label page refused: cupsBitsPerPixel %u (label printers take 1-bit pixels)", bits_per_pixel);
 }
 
 }  // namespace
 
-// Convert the one page of a label job into a TSPL bitmap.
-void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *ras)
+// Start the one page of a label job: `height` rows of `bytes_per_line`
+// bytes, held whole until label_page_end sends it.
+void label_page_start(zilt_dev_t *prt, unsigned bytes_per_line, unsigned height, unsigned bits_per_pixel)
 {
-    const uint64_t wBytes = pheader->cupsBytesPerLine;
-    const uint64_t dHeight = pheader->cupsHeight;
+    zilt_engine_bind scope(&prt->io);
+    label_page_state &st = prt->job->label;
+    st = label_page_state{};
+    st.wBytes = bytes_per_line;
+    st.dHeight = height;
     // The trace shows the header's counts as signed numbers, as the receipt path does.
-    trace("-wBytes = %d  and  dHeight = %d.\n", static_cast<int>(wBytes), static_cast<int>(dHeight));
+    trace("-wBytes = %d  and  dHeight = %d.\n", static_cast<int>(st.wBytes), static_cast<int>(st.dHeight));
     msg(DBG, "process_page start.\n");
     trace("-prt->rasdatabufsize = %d.\n", prt->rasdatabufsize);
-    trace("-prt->cupsBytesPerLine = %d.\n", static_cast<int>(wBytes));
+    trace("-prt->cupsBytesPerLine = %d.\n", static_cast<int>(st.wBytes));
     trace("-TSC Printer In.\n");
-    check_label_size(wBytes, dHeight);
-    check_label_pixels(pheader->cupsBitsPerPixel);
+    check_label_size(st.wBytes, st.dHeight);
+    check_label_pixels(bits_per_pixel);
 
     // Both factors are bounded above, so the product cannot overflow.
-    const uint64_t size = wBytes * dHeight;
-    std::unique_ptr<unsigned char[]> own;
-    unsigned char *page = prt->rasdatabuf;
+    const uint64_t size = st.wBytes * st.dHeight;
+    st.pixels = prt->rasdatabuf;
     if (size > static_cast<uint64_t>(prt->rasdatabufsize)) {
-        own.reset(new (std::nothrow) unsigned char[size]);
-        if (!own)
+        st.own.reset(new (std::nothrow) unsigned char[size]);
+        if (!st.own)
             error("Cannot allocate label page buffer");
-        page = own.get();
+        st.pixels = st.own.get();
     }
+}
+
+// The whole page buffer, for a caller that fills it in one go.
+unsigned char *label_page_pixels(zilt_dev_t *prt, size_t *size)
+{
+    label_page_state &st = prt->job->label;
+    st.whole = true;
+    *size = static_cast<size_t>(st.wBytes * st.dHeight);
+    return st.pixels;
+}
+
+// Take the next row of the label page; rows beyond its height are ignored.
+void label_page_row(zilt_dev_t *prt, const unsigned char *row)
+{
+    label_page_state &st = prt->job->label;
+    if (st.pixels == nullptr || st.rows >= st.dHeight)
+        return;
+    std::memcpy(st.pixels + st.rows * st.wBytes, row, static_cast<size_t>(st.wBytes));
+    ++st.rows;
+}
+
+// Send the label page as one bitmap with its setup and print command.
+// Rows that never came (a job stopped inside the page) are white.
+void label_page_end(zilt_dev_t *prt)
+{
+    zilt_engine_bind scope(&prt->io);
+    label_page_state &st = prt->job->label;
+    if (st.pixels == nullptr)
+        return;
+    if (!st.whole && st.rows < st.dHeight)
+        std::memset(st.pixels + st.rows * st.wBytes, 0, static_cast<size_t>((st.dHeight - st.rows) * st.wBytes));
+    print_tsc_bitmap(prt, st.pixels, static_cast<long>(st.wBytes), static_cast<long>(st.dHeight));
+    trace("-process_page finished(%d).\n", 0);
+    st = label_page_state{};
+}
+
+// Convert the one page of a label job into a TSPL bitmap: the page is read
+// into its buffer with one request.
+void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *ras)
+{
+    label_page_start(prt, pheader->cupsBytesPerLine, pheader->cupsHeight, pheader->cupsBitsPerPixel);
+    size_t size = 0;
+    unsigned char *page = label_page_pixels(prt, &size);
     if (size > 0 && cupsRasterReadPixels(ras, page, static_cast<unsigned>(size)) != size)
         error("cupsRasterReadPixels did not read enough data");
-
-    print_tsc_bitmap(prt, page, static_cast<long>(wBytes), static_cast<long>(dHeight));
-    trace("-process_page finished(%d).\n", 0);
+    label_page_end(prt);
 }

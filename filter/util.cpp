@@ -1,54 +1,62 @@
-// Scheduler messages, the fatal report, and the printer-stream writers.
+// Scheduler messages, the fatal report, the step trace and the printer
+// stream, each sent through the io of the job this thread works for; and
+// the filter's own io.
 #include "util.h"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <cups/cups.h>
 #include <zilt/error.h>
 
-char info_buf[INFO_BUF_SIZE];
-
-#ifdef ZILT_FUZZING
-// The fuzzers run the filter in their own process and end a job by unwinding.
-[[noreturn]] void zilt_fuzz_exit(int status);
-#endif
-
 namespace {
 
 constexpr int LINE_SIZE = 255;
+constexpr int INFO_BUF_SIZE = 1024;
+
+// The io a job has bound to this thread; none: the filter's.
+thread_local const zilt_engine_io *bound_io = nullptr;
 
 // Name of the CUPS library's last status, as the scheduler log shows it.
 const char *cups_status() { return ippErrorString(cupsLastError()); }
 
-// Write a formatted line to the trace, when tracing is on.
-void vtrace(const char *format, va_list ap)
+// printf into a string of the length it takes.
+std::string vformat(const char *format, va_list ap)
 {
-    if (zilt_trace_handle == nullptr)
-        return;
     char line[1024];
     va_list again;
     va_copy(again, ap);
     int n = vsnprintf(line, sizeof line, format, ap);
+    std::string text;
     if (n >= static_cast<int>(sizeof line)) {
-        std::string longer(static_cast<size_t>(n) + 1, '\0');
-        vsnprintf(longer.data(), longer.size(), format, again);
-        zilt_trace_write(longer.data(), static_cast<size_t>(n));
+        text.assign(static_cast<size_t>(n) + 1, '\0');
+        vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(n));
     } else if (n > 0) {
-        zilt_trace_write(line, static_cast<size_t>(n));
+        text.assign(line, static_cast<size_t>(n));
     }
     va_end(again);
+    return text;
 }
 
-// Write a composed piece of trace text with one call.
-void trace_text(const std::string &text)
+// Hand a whole scheduler line to the job's io.
+void say_text(const std::string &line)
 {
-    if (zilt_trace_handle == nullptr)
-        return;
-    zilt_trace_write(text.data(), text.size());
+    const zilt_engine_io &io = current_io();
+    if (io.message != nullptr)
+        io.message(io.ctx, line.data(), line.size());
+}
+
+// End the job's trace: a fatal report closes it before it is written.
+void end_trace()
+{
+    const zilt_engine_io &io = current_io();
+    if (io.trace_end != nullptr)
+        io.trace_end(io.ctx);
 }
 
 // "0x%x " of every byte value, looked up instead of formatted per byte; each
@@ -88,8 +96,16 @@ void append_hex(std::string &line, const unsigned char *data, size_t size, bool 
     line.resize(static_cast<size_t>(out - line.data()));
 }
 
-// Compose a line into a fixed buffer, cut at its size.
-void compose(char *buf, size_t size, const char *format, ...)
+// Line "INFO: ... " for the scheduler.
+void info(const char *text) { say("INFO: %s \n", text); }
+// Dump line for the scheduler, without the CUPS status.
+void dump(const char *text) { say("DEBUG: %s \n", text); }
+// Debug line for the scheduler with the CUPS library's last status.
+void debug(const char *text) { say("DEBUG: %s (cups:%s)\n", text, cups_status()); }
+
+// Compose a line into a fixed buffer, cut at its size: the scheduler's
+// lines of a result code are at most 254 characters long.
+__attribute__((format(printf, 3, 4))) void compose(char *buf, size_t size, const char *format, ...)
 {
     va_list ap;
     va_start(ap, format);
@@ -97,22 +113,85 @@ void compose(char *buf, size_t size, const char *format, ...)
     va_end(ap);
 }
 
-// Line "INFO: ... " for the scheduler.
-void info(const char *text) { fprintf(stderr, "INFO: %s \n", text); }
-// Dump line for the scheduler, without the CUPS status.
-void dump(const char *text) { fprintf(stderr, "DEBUG: %s \n", text); }
-// Debug line for the scheduler with the CUPS library's last status.
-void debug(const char *text) { fprintf(stderr, "DEBUG: %s (cups:%s)\n", text, cups_status()); }
+// A result code with its English text in a line of `format` ("%s" before
+// the code takes the caller's text, when there is one).
+int report_code(int level, int error_no, const char *error_info)
+{
+    if (error_no == 0)
+        return 0;
+    char text[INFO_BUF_SIZE];
+    zilt_format_error_ansi(error_no, 0, text, 0, INFO_BUF_SIZE);
+    char line[LINE_SIZE];
+    if (error_info != nullptr)
+        compose(line, sizeof line, "%s error(%i):%s.\n", error_info, error_no, text);
+    else
+        compose(line, sizeof line, "error(%i):%s", error_no, text);
+    msg(level, line);
+    return error_no;
+}
+
+// The filter's io: the printer stream through write_bytes, scheduler lines
+// on standard error, the trace file, and exit status 1 for a fatal error.
+void filter_write(void *, const void *data, size_t size) { write_bytes(data, static_cast<int>(size)); }
+void filter_flush(void *) { fflush(stdout); }
+void filter_message(void *, const char *line, size_t size) { fwrite(line, 1, size, stderr); }
+void filter_trace(void *, const char *text, size_t size) { zilt_trace_write(text, size); }
+bool filter_tracing(void *) { return zilt_trace_handle != nullptr; }
+void filter_trace_end(void *) { zilt_trace_exit(); }
+void filter_fatal(void *, int status) { exit(status); }
 
 }  // namespace
+
+const zilt_engine_io zilt_filter_io = {
+    nullptr, filter_write, filter_flush, filter_message, filter_trace, filter_tracing, filter_trace_end, filter_fatal,
+};
+
+const zilt_engine_io &current_io() { return bound_io != nullptr ? *bound_io : zilt_filter_io; }
+
+zilt_engine_bind::zilt_engine_bind(const zilt_engine_io *io) : saved_(bound_io)
+{
+    if (io != nullptr)
+        bound_io = io;
+}
+
+zilt_engine_bind::~zilt_engine_bind() { bound_io = saved_; }
+
+// Whether the trace takes text now.
+bool trace_on()
+{
+    const zilt_engine_io &io = current_io();
+    return io.trace != nullptr && (io.tracing == nullptr || io.tracing(io.ctx));
+}
+
+// Trace a composed piece of text as it stands.
+void trace_text(const char *text, size_t size)
+{
+    if (!trace_on() || size == 0)
+        return;
+    const zilt_engine_io &io = current_io();
+    io.trace(io.ctx, text, size);
+}
 
 // Trace a formatted line (when tracing is on).
 void trace(const char *format, ...)
 {
+    if (!trace_on())
+        return;
     va_list ap;
     va_start(ap, format);
-    vtrace(format, ap);
+    std::string text = vformat(format, ap);
     va_end(ap);
+    trace_text(text.data(), text.size());
+}
+
+// A scheduler line written as it stands.
+void say(const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    std::string line = vformat(format, ap);
+    va_end(ap);
+    say_text(line);
 }
 
 // Send a message to the scheduler and the trace by level.
@@ -131,57 +210,73 @@ void msg(int level, const char *msginfo)
         trace("DEBUG: %s\n", msginfo);
         debug(msginfo);
         break;
-    case OUT:
+    case OUT: {
         trace("OUTPUT: %s\n", msginfo);
-        write_string(msginfo);
+        const zilt_engine_io &io = current_io();
+        if (io.write == zilt_filter_io.write)
+            write_string(msginfo);
+        else
+            io.write(io.ctx, msginfo, std::strlen(msginfo));
         break;
+    }
     case ERR:
         trace("ERROR: %s\n", msginfo);
-        zilt_trace_exit();
+        end_trace();
         error(msginfo);
     default:
-        return;
+        break;
     }
-    if (msginfo == info_buf)
-        std::memset(info_buf, 0, sizeof info_buf);
 }
 
-// Report a fatal error to the scheduler and end the filter with status 1.
+// msg() of a formatted text.
+void msgf(int level, const char *format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    msg(level, text.c_str());
+}
+
+// Report a fatal error to the scheduler and end the job with status 1.
 void error(const char *text)
 {
     int err = errno;
-    zilt_trace_exit();
-    fprintf(stderr, "ERROR: ZILT raster => %s (cups:%s)\n", text, cups_status());
-    fprintf(stderr, "ERROR: ZILT raster => errno: %s \n", strerror(err));
-#ifdef ZILT_FUZZING
-    zilt_fuzz_exit(1);
-#else
+    end_trace();
+    say("ERROR: ZILT raster => %s (cups:%s)\n", text, cups_status());
+    say("ERROR: ZILT raster => errno: %s \n", strerror(err));
+    const zilt_engine_io &io = current_io();
+    if (io.fatal != nullptr)
+        io.fatal(io.ctx, 1);
     exit(1);
-#endif
+}
+
+// error() of a formatted text.
+void errorf(const char *format, ...)
+{
+    int err = errno;
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    errno = err;
+    error(text.c_str());
 }
 
 // Report a library or system result code at a level; returns the code.
-int msgerrno(int level, int error_no)
-{
-    static char infoe[LINE_SIZE];
-    if (error_no == 0)
-        return 0;
-    zilt_format_error_ansi(error_no, 0, info_buf, 0, INFO_BUF_SIZE);
-    compose(infoe, sizeof infoe, "error(%i):%s", error_no, info_buf);
-    msg(level, infoe);
-    return error_no;
-}
+int msgerrno(int level, int error_no) { return report_code(level, error_no, nullptr); }
 
 // Report a result code after the caller's text at a level; returns the code.
-int msgerrno2(int level, int error_no, const char *error_info)
+int msgerrno2(int level, int error_no, const char *error_info) { return report_code(level, error_no, error_info); }
+
+// Send command bytes to the job's printer.
+void printer_write(const zilt_dev_t *prt, const void *data, size_t size) { prt->io.write(prt->io.ctx, data, size); }
+
+// Push what the job has sent so far on to the printer.
+void printer_flush(const zilt_dev_t *prt)
 {
-    static char infoe[LINE_SIZE];
-    if (error_no == 0)
-        return 0;
-    zilt_format_error_ansi(error_no, 0, info_buf, 0, INFO_BUF_SIZE);
-    compose(infoe, sizeof infoe, "%s error(%i):%s.\n", error_info, error_no, info_buf);
-    msg(level, infoe);
-    return error_no;
+    if (prt->io.flush != nullptr)
+        prt->io.flush(prt->io.ctx);
 }
 
 // Send a text to the printer.
@@ -190,11 +285,11 @@ void write_string(const char *data)
     size_t n = std::strlen(data);
     trace("+write_string start(data_size:%d).\n", static_cast<int>(n));
     trace("\tText:%s.\n", data);
-    if (zilt_trace_handle != nullptr) {
+    if (trace_on()) {
         std::string line = "\tHex:";
         append_hex(line, reinterpret_cast<const unsigned char *>(data), n, true);
         line.push_back('\n');
-        trace_text(line);
+        trace_text(line.data(), line.size());
     }
     size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
     trace("-write_string finished(writed:%d).\n", static_cast<int>(r));
@@ -205,15 +300,15 @@ void write_string(const char *data)
 void write_bytes(const void *data, int data_size)
 {
     size_t n = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    if (zilt_trace_handle != nullptr) {
+    if (trace_on()) {
         // The start line and the hex dump of the block go to the trace together.
-        static std::string line;
+        thread_local std::string line;
         line.assign("+write_bytes start(data_size:");
         line.append(std::to_string(data_size));
         line.append("):\n");
         append_hex(line, static_cast<const unsigned char *>(data), n, false);
         line.push_back('\n');
-        trace_text(line);
+        trace_text(line.data(), line.size());
     }
     size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
     trace("-write_bytes finished(writed:%d).\n", static_cast<int>(r));

@@ -28,7 +28,7 @@ int sd(unsigned v) { return static_cast<int>(v); }
 // Write the command line to the scheduler log.
 void dump_args(int argc, char *argv[])
 {
-    static char tmpbuf[255];
+    char tmpbuf[255];  // a long options argument is cut, as the log has always shown it
     for (int i = 0; i < argc; ++i) {
         if (argv != nullptr && argv[i] != nullptr)
             snprintf(tmpbuf, sizeof tmpbuf, "argv[%d]  = %s", i, argv[i]);
@@ -41,46 +41,45 @@ void dump_args(int argc, char *argv[])
 // Write a page header's fields to the scheduler log.
 void dump_header(cups_page_header_t h)
 {
-    FILE *e = stderr;
-    fprintf(e, "INFO: AdvanceDistance:%d\n", sd(h.AdvanceDistance));
-    fprintf(e, "INFO: AdvanceMedia:%d\n", sd(raw(h.AdvanceMedia)));
-    fprintf(e, "INFO: Collate:%s\n", truth(raw(h.Collate)));
-    fprintf(e, "INFO: CutMedia:%d\n", sd(raw(h.CutMedia)));
-    fprintf(e, "INFO: Duplex:%s\n", truth(raw(h.Duplex)));
-    fprintf(e, "INFO: HWResolution:%d%d\n", sd(h.HWResolution[0]), sd(h.HWResolution[1]));
-    fprintf(e, "INFO: ImagingBoundingBox:left%d, bottom%d, right%d, top%d\n", sd(h.ImagingBoundingBox[0]),
+    say("INFO: AdvanceDistance:%d\n", sd(h.AdvanceDistance));
+    say("INFO: AdvanceMedia:%d\n", sd(raw(h.AdvanceMedia)));
+    say("INFO: Collate:%s\n", truth(raw(h.Collate)));
+    say("INFO: CutMedia:%d\n", sd(raw(h.CutMedia)));
+    say("INFO: Duplex:%s\n", truth(raw(h.Duplex)));
+    say("INFO: HWResolution:%d%d\n", sd(h.HWResolution[0]), sd(h.HWResolution[1]));
+    say("INFO: ImagingBoundingBox:left%d, bottom%d, right%d, top%d\n", sd(h.ImagingBoundingBox[0]),
             sd(h.ImagingBoundingBox[1]), sd(h.ImagingBoundingBox[2]), sd(h.ImagingBoundingBox[3]));
-    fprintf(e, "INFO: InsertSheet:%s\n", truth(raw(h.InsertSheet)));
-    fprintf(e, "INFO: cups_jog_t:%d\n", sd(raw(h.Jog)));
-    fprintf(e, "INFO: cups_edge_t:%d\n", sd(raw(h.LeadingEdge)));
-    fprintf(e, "INFO: ManualFeed:%s\n", truth(raw(h.ManualFeed)));
-    fprintf(e, "INFO: Margins:%d%d\n", sd(h.Margins[0]), sd(h.Margins[1]));
-    fprintf(e, "INFO: MediaClass:%.64s\n", h.MediaClass);
-    fprintf(e, "INFO: MediaColor:%.64s\n", h.MediaColor);
-    fprintf(e, "INFO: MediaPosition:%d\n", sd(h.MediaPosition));
-    fprintf(e, "INFO: MediaType:%.64s\n", h.MediaType);
-    fprintf(e, "INFO: MediaWeight:%d\n", sd(h.MediaWeight));
-    fprintf(e, "INFO: MirrorPrint:%s\n", truth(raw(h.MirrorPrint)));
-    fprintf(e, "INFO: NegativePrint:%s\n", truth(raw(h.NegativePrint)));
-    fprintf(e, "INFO: NumCopies:%d\n", sd(h.NumCopies));
-    fprintf(e, "INFO: Orientation:%d\n", sd(raw(h.Orientation)));
-    fprintf(e, "INFO: OutputFaceUp:%s\n", truth(raw(h.OutputFaceUp)));
-    fprintf(e, "INFO: OutputType:%.64s\n", h.OutputType);
-    fprintf(e, "INFO: PageSize:%d%d\n", sd(h.PageSize[0]), sd(h.PageSize[1]));
-    fprintf(e, "INFO: Separations:%s\n", truth(raw(h.Separations)));
-    fprintf(e, "INFO: TraySwitch:%s\n", truth(raw(h.TraySwitch)));
-    fprintf(e, "INFO: Tumble:%s\n", truth(raw(h.Tumble)));
-    fprintf(e, "INFO: cupsBitsPerColor:%d\n", sd(h.cupsBitsPerColor));
-    fprintf(e, "INFO: cupsBitsPerPixel:%d\n", sd(h.cupsBitsPerPixel));
-    fprintf(e, "INFO: cupsBytesPerLine:%d\n", sd(h.cupsBytesPerLine));
-    fprintf(e, "INFO: cupsColorOrder:%d\n", sd(raw(h.cupsColorOrder)));
-    fprintf(e, "INFO: cupsColorSpace:%d\n", sd(raw(h.cupsColorSpace)));
-    fprintf(e, "INFO: cupsCompression:%d\n", sd(h.cupsCompression));
-    fprintf(e, "INFO: cupsHeight:%d\n", sd(h.cupsHeight));
-    fprintf(e, "INFO: cupsMediaType:%d\n", sd(h.cupsMediaType));
-    fprintf(e, "INFO: cupsRowCount:%d\n", sd(h.cupsRowCount));
-    fprintf(e, "INFO: cupsRowFeed:%d\n", sd(h.cupsRowFeed));
-    fprintf(e, "INFO: cupsRowStep:%d\n", sd(h.cupsRowStep));
-    fprintf(e, "INFO: cupsWidth:%d\n", sd(h.cupsWidth));
-    fprintf(e, "INFO: cupsHeight:%d\n", sd(h.cupsHeight));
+    say("INFO: InsertSheet:%s\n", truth(raw(h.InsertSheet)));
+    say("INFO: cups_jog_t:%d\n", sd(raw(h.Jog)));
+    say("INFO: cups_edge_t:%d\n", sd(raw(h.LeadingEdge)));
+    say("INFO: ManualFeed:%s\n", truth(raw(h.ManualFeed)));
+    say("INFO: Margins:%d%d\n", sd(h.Margins[0]), sd(h.Margins[1]));
+    say("INFO: MediaClass:%.64s\n", h.MediaClass);
+    say("INFO: MediaColor:%.64s\n", h.MediaColor);
+    say("INFO: MediaPosition:%d\n", sd(h.MediaPosition));
+    say("INFO: MediaType:%.64s\n", h.MediaType);
+    say("INFO: MediaWeight:%d\n", sd(h.MediaWeight));
+    say("INFO: MirrorPrint:%s\n", truth(raw(h.MirrorPrint)));
+    say("INFO: NegativePrint:%s\n", truth(raw(h.NegativePrint)));
+    say("INFO: NumCopies:%d\n", sd(h.NumCopies));
+    say("INFO: Orientation:%d\n", sd(raw(h.Orientation)));
+    say("INFO: OutputFaceUp:%s\n", truth(raw(h.OutputFaceUp)));
+    say("INFO: OutputType:%.64s\n", h.OutputType);
+    say("INFO: PageSize:%d%d\n", sd(h.PageSize[0]), sd(h.PageSize[1]));
+    say("INFO: Separations:%s\n", truth(raw(h.Separations)));
+    say("INFO: TraySwitch:%s\n", truth(raw(h.TraySwitch)));
+    say("INFO: Tumble:%s\n", truth(raw(h.Tumble)));
+    say("INFO: cupsBitsPerColor:%d\n", sd(h.cupsBitsPerColor));
+    say("INFO: cupsBitsPerPixel:%d\n", sd(h.cupsBitsPerPixel));
+    say("INFO: cupsBytesPerLine:%d\n", sd(h.cupsBytesPerLine));
+    say("INFO: cupsColorOrder:%d\n", sd(raw(h.cupsColorOrder)));
+    say("INFO: cupsColorSpace:%d\n", sd(raw(h.cupsColorSpace)));
+    say("INFO: cupsCompression:%d\n", sd(h.cupsCompression));
+    say("INFO: cupsHeight:%d\n", sd(h.cupsHeight));
+    say("INFO: cupsMediaType:%d\n", sd(h.cupsMediaType));
+    say("INFO: cupsRowCount:%d\n", sd(h.cupsRowCount));
+    say("INFO: cupsRowFeed:%d\n", sd(h.cupsRowFeed));
+    say("INFO: cupsRowStep:%d\n", sd(h.cupsRowStep));
+    say("INFO: cupsWidth:%d\n", sd(h.cupsWidth));
+    say("INFO: cupsHeight:%d\n", sd(h.cupsHeight));
 }

@@ -1,5 +1,6 @@
-// The filter in-process: error() unwinds to the run instead of ending the
-// process, and the raster stream and device object it held are released.
+// The filter in-process: a fatal error unwinds to the run instead of ending
+// the process, and the run releases the raster stream and device object it
+// held as it unwinds.
 #include "harness.h"
 
 #include <cstdio>
@@ -10,31 +11,27 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cups/raster.h>
-
-#include "devmode.h"
-
-int zilt_filter_main(int argc, char *argv[]);
+#include "engine.h"
 
 namespace {
 
-// Thrown by the fuzzing build's error() in place of exit().
+// Thrown by the fatal hook of the targets' io in place of exit().
 struct filter_exit {
     int status;
 };
 
-std::set<cups_raster_t *> live_rasters;
-std::set<zilt_dev_t *> live_devices;
+// The filter's io, but a fatal error unwinds to the target, which releases
+// whatever the job held on the way.
+[[noreturn]] void unwind(void *, int status) { throw filter_exit{status}; }
 
-// Release what a run that ended in error() left open.
-void release_leftovers()
+const zilt_engine_io &fuzz_io()
 {
-    for (cups_raster_t *r : live_rasters)
-        cupsRasterClose(r);
-    live_rasters.clear();
-    for (zilt_dev_t *d : live_devices)
-        zilt_printer_dev_destroy(d);
-    live_devices.clear();
+    static const zilt_engine_io io = [] {
+        zilt_engine_io f = zilt_filter_io;
+        f.fatal = unwind;
+        return f;
+    }();
+    return io;
 }
 
 std::string dir_path;
@@ -110,61 +107,6 @@ void set_input(const uint8_t *data, size_t size)
 
 }  // namespace
 
-// The fuzzing build of the filter ends a job here instead of in exit().
-[[noreturn]] void zilt_fuzz_exit(int status) { throw filter_exit{status}; }
-
-// The page stream and device object, noted while a run holds them.
-extern "C" {
-cups_raster_t *__real_cupsRasterOpen(int fd, cups_mode_t mode);
-void __real_cupsRasterClose(cups_raster_t *r);
-
-cups_raster_t *__wrap_cupsRasterOpen(int fd, cups_mode_t mode)
-{
-    cups_raster_t *r = __real_cupsRasterOpen(fd, mode);
-    if (r != nullptr)
-        live_rasters.insert(r);
-    return r;
-}
-
-void __wrap_cupsRasterClose(cups_raster_t *r)
-{
-    live_rasters.erase(r);
-    __real_cupsRasterClose(r);
-}
-}
-
-// zilt_printer_dev_creator and zilt_printer_dev_destroy by their linker names.
-extern "C" int __real__Z24zilt_printer_dev_creatorPcPP10zilt_dev_s(char *opt, zilt_dev_t **dev);
-extern "C" int __real__Z24zilt_printer_dev_destroyP10zilt_dev_s(zilt_dev_t *dev);
-
-extern "C" int __wrap__Z24zilt_printer_dev_creatorPcPP10zilt_dev_s(char *opt, zilt_dev_t **dev)
-{
-    int r = __real__Z24zilt_printer_dev_creatorPcPP10zilt_dev_s(opt, dev);
-    if (r == 0 && *dev != nullptr)
-        live_devices.insert(*dev);
-    return r;
-}
-
-// get_options(zilt_dev_t *, char *): a job that ends while the options are
-// read leaves the half-built device object to the harness.
-extern "C" void __real__Z11get_optionsP10zilt_dev_sPc(zilt_dev_t *prt, char *opt);
-
-extern "C" void __wrap__Z11get_optionsP10zilt_dev_sPc(zilt_dev_t *prt, char *opt)
-{
-    try {
-        __real__Z11get_optionsP10zilt_dev_sPc(prt, opt);
-    } catch (const filter_exit &) {
-        __real__Z24zilt_printer_dev_destroyP10zilt_dev_s(prt);
-        throw;
-    }
-}
-
-extern "C" int __wrap__Z24zilt_printer_dev_destroyP10zilt_dev_s(zilt_dev_t *dev)
-{
-    live_devices.erase(dev);
-    return __real__Z24zilt_printer_dev_destroyP10zilt_dev_s(dev);
-}
-
 namespace zf {
 
 // Path of a small PPD for the queue, written once per process.
@@ -186,14 +128,11 @@ int run_filter(queue q, const uint8_t *raster, size_t size, const char *options)
     std::string opt = options;
     char a0[] = "rastertozilt", a1[] = "1", a2[] = "user", a3[] = "title", a4[] = "1";
     char *argv[] = {a0, a1, a2, a3, a4, opt.data(), nullptr};
-    int status;
     try {
-        status = zilt_filter_main(6, argv);
+        return rastertozilt_run(6, argv, &fuzz_io());
     } catch (const filter_exit &e) {
-        status = e.status;
+        return e.status;
     }
-    release_leftovers();
-    return status;
 }
 
 // Build the device object for the job options with PPD set to `ppd` and
@@ -202,16 +141,15 @@ int build_device(const char *ppd, const char *options)
 {
     setenv("PPD", ppd, 1);
     std::string opt = options;
-    int status = 0;
+    zilt_engine_bind scope(&fuzz_io());
     try {
         zilt_dev_t *dev = nullptr;
         if (zilt_printer_dev_creator(opt.data(), &dev) == 0)
             zilt_printer_dev_destroy(dev);
     } catch (const filter_exit &e) {
-        status = e.status;
+        return e.status;
     }
-    release_leftovers();
-    return status;
+    return 0;
 }
 
 // A fresh file in the process's directory holding the bytes; its path.

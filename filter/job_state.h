@@ -1,0 +1,37 @@
+// What the engine keeps of one job between its calls: the page in progress
+// and how far the scheduler has been told it is. Each job has its own, so
+// jobs in different threads never share any of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The receipt page being sorted into dot runs and blank runs.
+struct receipt_page_state {
+    int wBytes = 0;        // bytes per row
+    int64_t dHeight = 0;   // rows of the page
+    int64_t curY = 0;      // rows of the page looked at so far
+    int perRead = 0;       // rows per strip
+    int strip_rows = 0;    // rows of the strip being filled
+    int filled = 0;        // rows of it in the strip buffer so far
+    int nBlanks = 0;       // blank run not yet fed
+    int nDatas = 0;        // data run not yet sent
+    float cut_row = 0.0f;  // row the page cut falls before
+};
+
+// The label page, held whole until it is sent as one bitmap.
+struct label_page_state {
+    uint64_t wBytes = 0;
+    uint64_t dHeight = 0;
+    uint64_t rows = 0;      // rows given one at a time so far
+    bool whole = false;     // the caller filled the buffer in one go
+    unsigned char *pixels = nullptr;          // the device's raster buffer or `own`
+    std::unique_ptr<unsigned char[]> own;     // a page larger than that buffer
+};
+
+struct zilt_job_state {
+    receipt_page_state receipt;
+    label_page_state label;
+    int progress = -1;  // last percentage sent for the page in progress
+};
