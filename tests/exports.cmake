@@ -5,18 +5,17 @@
 #   names of the public headers.
 include(${CMAKE_CURRENT_LIST_DIR}/cmake/public_api.cmake)
 
-file(GLOB ZILT_PUBLIC_HEADERS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/include/zilt/*.h)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZILT_PUBLIC_HEADERS})
-zilt_public_api(${PROJECT_SOURCE_DIR}/include/zilt ZILT_PUBLIC_NAMES ZILT_PUBLIC_BUILDERS)
+zilt_public_api("${ZILT_PUBLIC_HEADERS}" ZILT_PUBLIC_NAMES ZILT_PUBLIC_BUILDERS)
 
-if(TARGET zilt_sdk_tests)
-  list(TRANSFORM ZILT_PUBLIC_BUILDERS REPLACE "(.+)" "\"\\1\"," OUTPUT_VARIABLE builder_lines)
-  list(JOIN builder_lines "\n" builder_lines)
-  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/zilt_builders.inc CONTENT "${builder_lines}\n")
-  target_include_directories(zilt_sdk_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
-endif()
+list(TRANSFORM ZILT_PUBLIC_BUILDERS REPLACE "(.+)" "\"\\1\"," OUTPUT_VARIABLE builder_lines)
+list(JOIN builder_lines "\n" builder_lines)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/zilt_builders.inc CONTENT "${builder_lines}\n")
+target_include_directories(zilt_sdk_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
 
+# The header list travels to the check as one argument.
+string(REPLACE ";" "," ZILT_PUBLIC_HEADERS_ARG "${ZILT_PUBLIC_HEADERS}")
 find_program(ZILT_NM NAMES ${CMAKE_NM} nm REQUIRED)
 add_test(NAME libzilt_exports
-  COMMAND ${CMAKE_COMMAND} -DNM=${ZILT_NM} -DLIBRARY=$<TARGET_FILE:zilt> -DHEADERS=${PROJECT_SOURCE_DIR}/include/zilt
+  COMMAND ${CMAKE_COMMAND} -DNM=${ZILT_NM} -DLIBRARY=$<TARGET_FILE:zilt> "-DHEADERS=${ZILT_PUBLIC_HEADERS_ARG}"
           -P ${CMAKE_CURRENT_LIST_DIR}/cmake/check_exports.cmake)

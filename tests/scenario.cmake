@@ -6,22 +6,20 @@ find_library(ZILT_ZINT_LIBRARY zint)
 if(NOT ZILT_ZINT_INCLUDE OR NOT ZILT_ZINT_LIBRARY)
   message(FATAL_ERROR "libzint not found: run scripts/install-deps.sh (libzint-dev)")
 endif()
-if(TARGET zilt_decode AND TARGET rastertozilt AND TARGET zilt_ppds AND TARGET zilt_testsupport)
-  add_executable(zilt_scenario_tests
-    ${CMAKE_CURRENT_SOURCE_DIR}/scenario/scenario_test.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/scenario/documents.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/scenario/paper.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
-  target_include_directories(zilt_scenario_tests PRIVATE
-    ${CMAKE_CURRENT_SOURCE_DIR}/scenario ${CMAKE_CURRENT_SOURCE_DIR}/cups ${ZILT_ZINT_INCLUDE})
-  target_link_libraries(zilt_scenario_tests PRIVATE
-    zilt_decode zilt_testsupport zilt Zilt::cups ${ZILT_ZINT_LIBRARY} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(zilt_scenario_tests PRIVATE
-    ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
-  add_dependencies(zilt_scenario_tests rastertozilt zilt_ppds)
-  # The filter writes its trace at one fixed path: never beside the other filter suites.
-  gtest_discover_tests(zilt_scenario_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-    PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120
-    ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
-endif()
+set(ZILT_SCENARIO_TESTS scenario_test.cpp documents.cpp paper.cpp)
+zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/scenario "*.cpp" ${ZILT_SCENARIO_TESTS})
+list(TRANSFORM ZILT_SCENARIO_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/scenario/)
+add_executable(zilt_scenario_tests ${ZILT_SCENARIO_TESTS}
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
+target_include_directories(zilt_scenario_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/scenario ${CMAKE_CURRENT_SOURCE_DIR}/cups ${ZILT_ZINT_INCLUDE})
+target_link_libraries(zilt_scenario_tests PRIVATE
+  zilt_decode zilt_testsupport zilt Zilt::cups ${ZILT_ZINT_LIBRARY} GTest::gtest GTest::gtest_main)
+target_compile_definitions(zilt_scenario_tests PRIVATE
+  ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+add_dependencies(zilt_scenario_tests rastertozilt zilt_ppds)
+# The filter writes its trace at one fixed path: never beside the other filter suites.
+gtest_discover_tests(zilt_scenario_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+  PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120
+  ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")

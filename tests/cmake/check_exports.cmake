@@ -1,4 +1,4 @@
-# cmake -DNM=nm -DLIBRARY=libzilt.so -DHEADERS=include/zilt -P check_exports.cmake
+# cmake -DNM=nm -DLIBRARY=libzilt.so -DHEADERS=a.h,b.h,... -P check_exports.cmake
 #
 # The dynamic symbols libzilt.so defines must be exactly the ZILT_API names of
 # the public headers: every declared function and variable is exported, and
@@ -6,10 +6,11 @@
 cmake_minimum_required(VERSION 3.18)
 include(${CMAKE_CURRENT_LIST_DIR}/public_api.cmake)
 
-zilt_public_api(${HEADERS} declared builders)
+string(REPLACE "," ";" HEADERS "${HEADERS}")
+zilt_public_api("${HEADERS}" declared builders)
 list(LENGTH declared declared_count)
 if(declared_count EQUAL 0)
-  message(FATAL_ERROR "no ZILT_API declarations found in ${HEADERS}")
+  message(FATAL_ERROR "no ZILT_API declarations found in the public headers")
 endif()
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
@@ -38,7 +39,7 @@ foreach(name ${extra})
 endforeach()
 
 foreach(name ${missing})
-  message("declared in ${HEADERS} but not exported: ${name}")
+  message("declared in a public header but not exported: ${name}")
 endforeach()
 foreach(name ${extra})
   message("exported but not declared ZILT_API in a public header: ${name}")

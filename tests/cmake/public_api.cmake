@@ -1,7 +1,7 @@
 # The public functions and variables of libzilt, read from the ZILT_API
 # declarations of the public headers.
 #
-# zilt_public_api(<dir> <names-var> <builders-var>) sets <names-var> to every
+# zilt_public_api(<headers> <names-var> <builders-var>) sets <names-var> to every
 # declared name and <builders-var> to the command builders among them: the
 # functions that end in the buffer, size and position arguments.
 
@@ -29,8 +29,7 @@ function(zilt_strip_comments text out)
   set(${out} "${code}" PARENT_SCOPE)
 endfunction()
 
-function(zilt_public_api dir names_var builders_var)
-  file(GLOB headers ${dir}/*.h)
+function(zilt_public_api headers names_var builders_var)
   list(SORT headers)
   set(names "")
   set(builders "")
