@@ -42,7 +42,8 @@ constexpr error_text fallback = {
 #undef ZILT_ERROR_FALLBACK
 };
 
-int last_error = ZILT_SUCCESS;
+// Each thread of an application keeps its own last error.
+thread_local int last_error = ZILT_SUCCESS;
 
 // Copy a text with its terminator only when both fit in size bytes.
 int cpystr(char *dest, size_t size, std::string_view text)

@@ -2,6 +2,7 @@
 #include "model_cache.hpp"
 #include "model_table.hpp"
 
+#include <algorithm>
 #include <new>
 
 using namespace zilt;
@@ -9,9 +10,6 @@ using namespace zilt;
 namespace {
 
 using brief = zilt_printer_model_brief;
-
-// One slot per catalogue row; filled in order of first request.
-std::array<zilt_printer_model *, MODEL_ROWS> models_table{};
 
 // The first row whose text field equals key; an absent key finds nothing.
 const brief *find_text(const char *brief::*field, const char *key)
@@ -85,26 +83,47 @@ int refill_from(const brief *row, zilt_printer_model *model)
     return model_set_properties(*row, *model);
 }
 
+// Records of the by-id queries: one per model id of the catalogue, built
+// from the id's first row. They are built together on first use and never
+// changed or released afterwards, so that any number of threads can read
+// them at once.
+struct model_cache {
+    std::array<zilt_printer_model, MODEL_ROWS> records{};
+    size_t count = 0;
+};
+
+const model_cache &cache()
+{
+    static const model_cache built = [] {
+        model_cache c;
+        for (const brief &row : model_brief_table) {
+            auto end = c.records.begin() + static_cast<std::ptrdiff_t>(c.count);
+            if (std::any_of(c.records.begin(), end, [&](const zilt_printer_model &m) { return m.id == row.id; }))
+                continue;
+            zilt_printer_model &m = c.records[c.count];
+            m.cb = ZILT_PRINTER_MODEL_CB;
+            if (model_set_properties(row, m) == ZILT_SUCCESS)
+                ++c.count;
+            else
+                m = {};
+        }
+        return c;
+    }();
+    return built;
+}
+
 } // namespace
 
 namespace zilt {
 
-// The cached record of a model id, built into the first free slot.
-int get_model_instance(int32_t id, zilt_printer_model **model)
+// The cached record of a model id.
+int get_model_instance(int32_t id, const zilt_printer_model **model)
 {
-    *model = nullptr;
-    for (zilt_printer_model *&slot : models_table) {
-        if (slot == nullptr) {
-            int rc = zilt_printer_model_creator(id, &slot);
-            *model = slot;
-            return rc;
-        }
-        if (slot->id == id) {
-            *model = slot;
-            return ZILT_SUCCESS;
-        }
-    }
-    return ZILT_SUCCESS;
+    const model_cache &c = cache();
+    auto end = c.records.begin() + static_cast<std::ptrdiff_t>(c.count);
+    auto found = std::find_if(c.records.begin(), end, [&](const zilt_printer_model &m) { return m.id == id; });
+    *model = found != end ? &*found : nullptr;
+    return found != end ? ZILT_SUCCESS : ZILT_ERR_UNKNOWN_MODEL;
 }
 
 } // namespace zilt
@@ -185,13 +204,8 @@ ZILT_API int zilt_printer_model_get_by_name(const char *name, zilt_printer_model
     return refill_from(find_text(&brief::name, name), model);
 }
 
-// Release every cached record; the cache refills on demand.
-ZILT_API void zilt_printer_model_detach(void)
-{
-    for (zilt_printer_model *&slot : models_table) {
-        delete slot;
-        slot = nullptr;
-    }
-}
+// The cache's records live as long as the process, shared by every thread:
+// there is nothing to release, and a query running meanwhile stays valid.
+ZILT_API void zilt_printer_model_detach(void) {}
 
 } // extern "C"

@@ -5,9 +5,9 @@
 
 namespace zilt {
 
-// The cached record of a model id, built on first use. 0 with *model set;
-// 0 with *model null when every slot holds another model; else the
-// creator's code.
-int get_model_instance(int32_t id, zilt_printer_model **model);
+// The cached record of a model id, shared and never changed: 0 with *model
+// set, or ZILT_ERR_UNKNOWN_MODEL with *model null for an id without a row
+// or profile. Safe from any number of threads.
+int get_model_instance(int32_t id, const zilt_printer_model **model);
 
 } // namespace zilt

@@ -152,7 +152,7 @@ ZILT_API int zilt_printer_model_get_property(const zilt_printer_model *model, in
 ZILT_API int zilt_printer_model_id_get_property(int32_t id, int32_t key, int32_t *type,
                                                 void *buf, int32_t size, int32_t *value_size)
 {
-    zilt_printer_model *model = nullptr;
+    const zilt_printer_model *model = nullptr;
     int rc = get_model_instance(id, &model);
     if (rc != ZILT_SUCCESS)
         return rc;

@@ -2,20 +2,44 @@
 // the wide-character queries, and splitting of option and model lists.
 #include <zilt/text.h>
 
-#include <clocale>
 #include <cstring>
 #include <cwchar>
+#include <locale.h>
 
 namespace {
 
 constexpr size_t conversion_failed = static_cast<size_t>(-1);
 
-// Chinese texts are read in the Chinese UTF-8 locale, for the whole process.
-void select_language(int language)
+// The Chinese UTF-8 character types, loaded once; null when the locale is
+// not installed.
+locale_t chinese_locale()
 {
-    if (language == ZILT_LANG_CHINESE)
-        std::setlocale(LC_CTYPE, "zh_CN.utf8");
+    static const locale_t loc = newlocale(LC_CTYPE_MASK, "zh_CN.utf8", static_cast<locale_t>(nullptr));
+    return loc;
 }
+
+// Chinese texts are read in the Chinese UTF-8 locale, for the calling
+// thread and this conversion only: other threads and the process locale
+// are left alone.
+class language_locale {
+public:
+    explicit language_locale(int language)
+    {
+        locale_t loc = language == ZILT_LANG_CHINESE ? chinese_locale() : static_cast<locale_t>(nullptr);
+        if (loc != nullptr)
+            previous_ = uselocale(loc);
+    }
+    ~language_locale()
+    {
+        if (previous_ != nullptr)
+            uselocale(previous_);
+    }
+    language_locale(const language_locale &) = delete;
+    language_locale &operator=(const language_locale &) = delete;
+
+private:
+    locale_t previous_ = nullptr;
+};
 
 // Does a capacity hold count characters and their terminator?
 bool holds(int capacity, size_t count)
@@ -30,7 +54,7 @@ int convert_text(Out *dest, int capacity, const In *src, int language, int *len,
 {
     if (src == nullptr)
         return ZILT_ERR_PARAM;
-    select_language(language);
+    language_locale in(language);
     std::mbstate_t state{};
     const In *p = src;
     size_t count = convert(nullptr, &p, 0, &state);
@@ -52,7 +76,7 @@ int convert_text(Out *dest, int capacity, const In *src, int language, int *len,
 
 extern "C" {
 
-// Convert multibyte text to wide characters in the current locale.
+// Convert multibyte text to wide characters in the calling thread's locale.
 ZILT_API int a2w(wchar_t *dest, int capacity, const char *src, int src_len, int language, int *len)
 {
     (void)src_len;
@@ -60,7 +84,7 @@ ZILT_API int a2w(wchar_t *dest, int capacity, const char *src, int src_len, int 
                         [](wchar_t *d, const char **s, size_t n, std::mbstate_t *st) { return std::mbsrtowcs(d, s, n, st); });
 }
 
-// Convert wide characters to multibyte text in the current locale.
+// Convert wide characters to multibyte text in the calling thread's locale.
 ZILT_API int w2a(char *dest, int capacity, const wchar_t *src, int src_len, int language, int *len)
 {
     (void)src_len;

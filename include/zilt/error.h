@@ -81,8 +81,9 @@
 
 ZILT_BEGIN_DECLS
 
-/* The process-wide last error: 0 at start, changed only by
-   zilt_set_last_error (no library operation sets it). Not locked. */
+/* The calling thread's last error: 0 when the thread starts, changed only
+   by zilt_set_last_error in the same thread (no library operation sets
+   it). */
 ZILT_API int zilt_get_last_error(void);
 /* Stores code as the last error and returns it. */
 ZILT_API int zilt_set_last_error(int code);

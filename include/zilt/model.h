@@ -9,7 +9,8 @@
  *
  * Texts in rows and records point into constant storage and are never
  * released. A record from a creator belongs to the caller, who releases it
- * with zilt_printer_model_destroy.
+ * with zilt_printer_model_destroy. The records behind the by-id queries are
+ * built once, shared by all threads and live as long as the process.
  */
 #ifndef ZILT_MODEL_H
 #define ZILT_MODEL_H
@@ -101,7 +102,9 @@ ZILT_API int zilt_printer_model_destroy(zilt_printer_model *model);
 /* Refill a record from a creator with the model of the id or name. */
 ZILT_API int zilt_printer_model_get_by_id(int32_t id, zilt_printer_model *model);
 ZILT_API int zilt_printer_model_get_by_name(const char *name, zilt_printer_model *model);
-/* Release every record of the by-id query cache. */
+/* Kept for older callers: the by-id query cache has nothing to release
+   (its records live as long as the process), so this does nothing and is
+   safe while other threads query. */
 ZILT_API void zilt_printer_model_detach(void);
 
 /* Name, capability bits and width of the first row with the id or name;
@@ -124,7 +127,8 @@ ZILT_API int zilt_printer_model_get_property(const zilt_printer_model *model, in
 /* As above, with texts as zero-terminated wide text. */
 ZILT_API int zilt_printer_model_get_property_wchar(const zilt_printer_model *model, int32_t key, int32_t *type,
                                                    void *buf, int32_t size, int32_t *value_size);
-/* Property of the model of an id, from the library's record cache. */
+/* Property of the model of an id, from the library's shared record cache;
+   ZILT_ERR_UNKNOWN_MODEL for an id without a catalogue row or profile. */
 ZILT_API int zilt_printer_model_id_get_property(int32_t id, int32_t key, int32_t *type,
                                                 void *buf, int32_t size, int32_t *value_size);
 ZILT_API int zilt_printer_model_id_get_property_wchar(int32_t id, int32_t key, int32_t *type,

@@ -11,9 +11,11 @@
 
 ZILT_BEGIN_DECLS
 
-/* Multibyte text to wide characters in the process's character-type locale.
-   Language ZILT_LANG_CHINESE first sets that locale to "zh_CN.utf8" for the
-   whole process (left set; ignored when the locale is not installed). src
+/* Multibyte text to wide characters in the calling thread's character-type
+   locale (the process's, unless the thread chose one with uselocale).
+   Language ZILT_LANG_CHINESE converts in "zh_CN.utf8" instead, for this
+   call and thread only (the thread's locale when that one is not
+   installed); no locale of the process or of another thread changes. src
    is read up to its terminator; src_len is not consulted. capacity counts
    wide characters and must hold the terminator too.
    Result: 0, the length without terminator stored in *len (when given);
