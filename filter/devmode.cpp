@@ -1,6 +1,7 @@
 // The device object: defaults, assembly from the job's configuration, release.
 #include "devmode.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -130,24 +131,24 @@ dev_ptr new_device(const zilt_engine_io &io)
 {
     auto *options = static_cast<zilt_printer_option_t *>(calloc(1, sizeof(zilt_printer_option_t)));
     if (options == nullptr)
-        error("Cannot allocate devOptions buffer");
+        error_system("Cannot allocate devOptions buffer", ENOMEM);
     auto *rending = static_cast<zilt_rending_t *>(calloc(1, sizeof(zilt_rending_t)));
     if (rending == nullptr) {
         free(options);
-        error("Cannot allocate rending buffer");
+        error_system("Cannot allocate rending buffer", ENOMEM);
     }
     dev_ptr dev(static_cast<zilt_dev_t *>(calloc(1, sizeof(zilt_dev_t))));
     if (dev == nullptr) {
         free(options);
         free(rending);
-        error("Cannot allocate dev buffer");
+        error_system("Cannot allocate dev buffer", ENOMEM);
     }
     dev->devoptions = options;
     dev->rending = rending;
     dev->io = io;
     dev->job = new (std::nothrow) zilt_job_state;
     if (dev->job == nullptr)
-        error("Cannot allocate job state");
+        error_system("Cannot allocate job state", ENOMEM);
     init_dev_mode(options);
     return dev;
 }
@@ -166,11 +167,11 @@ void finish_device(zilt_dev_t *dev)
     dev->rasdatabufsize = width * STRIP_ROWS;
     dev->rasdatabuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->rasdatabufsize) + 1));
     if (dev->rasdatabuf == nullptr)
-        error("Cannot allocate rending data buffer");
+        error_system("Cannot allocate rending data buffer", ENOMEM);
     dev->databufsize = width * STRIP_ROWS + BAND_HEADER_ROOM;
     dev->databuf = static_cast<unsigned char *>(calloc(1, static_cast<size_t>(dev->databufsize)));
     if (dev->databuf == nullptr)
-        error("Cannot allocate data buffer");
+        error_system("Cannot allocate data buffer", ENOMEM);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "devmode.h"
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -236,8 +237,13 @@ void get_options(zilt_dev_t *prt, char *opt)
 
     ppd_ptr ppd(ppdOpenFile(path));
     if (ppd == nullptr) {
+        int err = errno;
+        int line = 0;
+        // A file that cannot be opened has the system's reason; one that
+        // does not read as a PPD has none.
+        bool unopened = ppdLastError(&line) == PPD_FILE_OPEN_ERROR;
         trace("\tppdOpenFile failed!\n");
-        error("ppdOpenFile failed");
+        error_system("ppdOpenFile failed", unopened ? err : 0);
     }
     ppdMarkDefaults(ppd.get());
 

@@ -161,7 +161,7 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     // printer stream would go into it; a closed pipe or a file at the size
     // limit (ulimit -f) must fail a write, not end the filter by a signal.
     if (fcntl(STDOUT_FILENO, F_GETFD) < 0)
-        error("standard output is closed: no printer stream");
+        error_system("standard output is closed: no printer stream", errno);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
     zilt_trace_init(ZILT_TRACE_PATH);
@@ -183,8 +183,9 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
         msg(MSG, "KVDEBUG rastertozilt filter open page stream");
         job.fd = open(argv[6], O_RDONLY);
         if (job.fd < 0) {
+            int err = errno;
             job.fd = 0;
-            error("Unable to open raster file");
+            error_system("Unable to open raster file", err);
         }
     }
 
@@ -192,9 +193,12 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     set_sigterm(job.sa, cancel_handler);
     job.sigterm = true;
 
+    // A stream that does not start as a raster leaves errno alone; a failed
+    // read of the input sets it.
+    errno = 0;
     job.ras = cupsRasterOpen(job.fd, CUPS_RASTER_READ);
     if (job.ras == nullptr)
-        error("cupsRasterOpen failed");
+        error_system("cupsRasterOpen failed", errno);
     printer_flush(prt);
     msg(MSG, "KVDEBUG start to deal page");
     start_doc(prt);

@@ -26,7 +26,6 @@ void check_label_size(uint64_t wBytes, uint64_t dHeight)
 {
     if (wBytes <= LABEL_MAX_BYTES_PER_LINE && dHeight <= LABEL_MAX_ROWS)
         return;
-    errno = EINVAL;  // the errno line names the bad header, not an older failure
     errorf("label page of %llu bytes per line x %llu rows is too large (at most %llu x %llu, 1000 mm x 1000 mm)",
            static_cast<unsigned long long>(wBytes), static_cast<unsigned long long>(dHeight),
            static_cast<unsigned long long>(LABEL_MAX_BYTES_PER_LINE), static_cast<unsigned long long>(LABEL_MAX_ROWS));
@@ -67,7 +66,7 @@ void label_page_start(zilt_dev_t *prt, unsigned bytes_per_line, unsigned height,
     if (size > static_cast<uint64_t>(prt->rasdatabufsize)) {
         st.own.reset(new (std::nothrow) unsigned char[size]);
         if (!st.own)
-            error("Cannot allocate label page buffer");
+            error_system("Cannot allocate label page buffer", ENOMEM);
         st.pixels = st.own.get();
     }
 }
@@ -113,7 +112,8 @@ void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_
     label_page_start(prt, pheader->cupsBytesPerLine, pheader->cupsHeight, pheader->cupsBitsPerPixel);
     size_t size = 0;
     unsigned char *page = label_page_pixels(prt, &size);
+    errno = 0;  // a stream that simply ends leaves it so
     if (size > 0 && cupsRasterReadPixels(ras, page, static_cast<unsigned>(size)) != size)
-        error("cupsRasterReadPixels did not read enough data");
+        error_system("cupsRasterReadPixels did not read enough data", errno);
     label_page_end(prt);
 }

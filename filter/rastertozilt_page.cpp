@@ -23,7 +23,6 @@ void check_receipt_header(const zilt_dev_t *prt, unsigned bpl, unsigned bpp)
     unsigned room = prt->rasdatabufsize > 0 ? static_cast<unsigned>(prt->rasdatabufsize) : 0;
     if (bpl != 0 && bpl <= room && bpp == 1)
         return;
-    errno = EINVAL;
     errorf("page refused: cupsBytesPerLine %u, cupsBitsPerPixel %u (this printer takes 1 to %u bytes per line "
            "of 1-bit pixels)",
            bpl, bpp, room);
@@ -189,8 +188,9 @@ void process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *r
     int rows = 0;
     while (unsigned char *strip = receipt_page_strip(prt, &rows)) {
         unsigned want = static_cast<unsigned>(rows) * wBytes;
+        errno = 0;  // a stream that simply ends leaves it so
         if (cupsRasterReadPixels(ras, strip, want) != want)
-            error("cupsRasterReadPixels did not read enough data");
+            error_system("cupsRasterReadPixels did not read enough data", errno);
         receipt_page_strip_done(prt);
     }
     receipt_page_end(prt);

@@ -113,8 +113,18 @@ __attribute__((format(printf, 3, 4))) void compose(char *buf, size_t size, const
     va_end(ap);
 }
 
+// A fatal message at level ERR: into the trace, which then closes, and to
+// the scheduler; `err` is the system error behind it, or 0.
+[[noreturn]] void fatal_message(const char *text, int err)
+{
+    trace("ERROR: %s\n", text);
+    end_trace();
+    error_system(text, err);
+}
+
 // A result code with its English text in a line of `format` ("%s" before
-// the code takes the caller's text, when there is one).
+// the code takes the caller's text, when there is one). Positive codes are
+// system error numbers, negative ones the library's own.
 int report_code(int level, int error_no, const char *error_info)
 {
     if (error_no == 0)
@@ -126,6 +136,8 @@ int report_code(int level, int error_no, const char *error_info)
         compose(line, sizeof line, "%s error(%i):%s.\n", error_info, error_no, text);
     else
         compose(line, sizeof line, "error(%i):%s", error_no, text);
+    if (level == ERR)
+        fatal_message(line, error_no > 0 ? error_no : 0);
     msg(level, line);
     return error_no;
 }
@@ -133,7 +145,14 @@ int report_code(int level, int error_no, const char *error_info)
 // The filter's io: the printer stream through write_bytes, scheduler lines
 // on standard error, the trace file, and exit status 1 for a fatal error.
 void filter_write(void *, const void *data, size_t size) { write_bytes(data, static_cast<int>(size)); }
-void filter_flush(void *) { fflush(stdout); }
+// The system's reason for the first failed write of the printer stream.
+int printer_stream_errno = 0;
+
+void filter_flush(void *)
+{
+    if (fflush(stdout) != 0 && printer_stream_errno == 0)
+        printer_stream_errno = errno;
+}
 void filter_message(void *, const char *line, size_t size) { fwrite(line, 1, size, stderr); }
 void filter_trace(void *, const char *text, size_t size) { zilt_trace_write(text, size); }
 bool filter_tracing(void *) { return zilt_trace_handle != nullptr; }
@@ -220,9 +239,7 @@ void msg(int level, const char *msginfo)
         break;
     }
     case ERR:
-        trace("ERROR: %s\n", msginfo);
-        end_trace();
-        error(msginfo);
+        fatal_message(msginfo, 0);
     default:
         break;
     }
@@ -238,28 +255,28 @@ void msgf(int level, const char *format, ...)
     msg(level, text.c_str());
 }
 
-// Report a fatal error to the scheduler and end the job with status 1.
-void error(const char *text)
+// Report a fatal error to the scheduler and end the job with status 1; the
+// errno line names a system error only when one caused the failure.
+void error_system(const char *text, int err)
 {
-    int err = errno;
     end_trace();
     say("ERROR: ZILT raster => %s (cups:%s)\n", text, cups_status());
-    say("ERROR: ZILT raster => errno: %s \n", strerror(err));
+    say("ERROR: ZILT raster => errno: %s \n", err != 0 ? strerror(err) : "no system error");
     const zilt_engine_io &io = current_io();
     if (io.fatal != nullptr)
         io.fatal(io.ctx, 1);
     exit(1);
 }
 
+void error(const char *text) { error_system(text, 0); }
+
 // error() of a formatted text.
 void errorf(const char *format, ...)
 {
-    int err = errno;
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    errno = err;
     error(text.c_str());
 }
 
@@ -319,6 +336,8 @@ void write_bytes(const void *data, int data_size)
 // failed flush of standard output since the last check.
 void check_printer_stream(bool short_write)
 {
+    if (short_write && printer_stream_errno == 0)
+        printer_stream_errno = errno;
     if (short_write || ferror(stdout))
-        error("cannot write the printer stream to standard output");
+        error_system("cannot write the printer stream to standard output", printer_stream_errno);
 }

@@ -30,10 +30,15 @@ const zilt_engine_io &current_io();
 void msg(int level, const char *msginfo);
 // msg() of a formatted text.
 void msgf(int level, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// Report a fatal error to the scheduler and end the job with status 1.
+// Report a fatal error to the scheduler and end the job with status 1. The
+// second line, "errno: ...", says "no system error": the job, its input or
+// its settings are at fault, not the system.
 [[noreturn]] void error(const char *text);
 // error() of a formatted text.
 [[noreturn]] void errorf(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// error() of a failure that a system call caused: the errno line names the
+// system's reason `err` (an errno value), or says "no system error" for 0.
+[[noreturn]] void error_system(const char *text, int err);
 // Report a library or system result code at a level; returns the code.
 int msgerrno(int level, int error_no);
 // Report a result code after the caller's text at a level; returns the code.

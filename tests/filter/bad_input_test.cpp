@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,19 @@ const std::vector<bad_case> &cases()
     return all;
 }
 
+// The second error line names a system error only where one caused the
+// failure; every other fatal case says so instead of showing a stale one.
+std::string errno_line(const bad_case &c)
+{
+    static const std::map<std::string, std::string> system_caused = {
+        {"StandardOutputClosed", "Bad file descriptor"},
+        {"BrokenPipe", "Broken pipe"},
+        {"LabelBrokenPipe", "Broken pipe"},
+    };
+    auto it = system_caused.find(c.name);
+    return "ERROR: ZILT raster => errno: " + (it != system_caused.end() ? it->second : "no system error") + " ";
+}
+
 // Cases show by name in failure messages.
 void PrintTo(const bad_case &c, std::ostream *os) { *os << c.name; }
 
@@ -274,7 +288,7 @@ TEST_P(BadInput, EndsClearlyOrIsHandled)
     } else {
         ASSERT_EQ(errors.size(), 2u) << r.err;
         EXPECT_EQ(errors[0].rfind(std::string("ERROR: ZILT raster => ") + c.error, 0), 0u) << errors[0];
-        EXPECT_EQ(errors[1].rfind("ERROR: ZILT raster => errno: ", 0), 0u) << errors[1];
+        EXPECT_EQ(errors[1], errno_line(c));
     }
     if (c.pages >= 0) {
         EXPECT_EQ(r.err_starting("PAGE: ").size(), static_cast<size_t>(c.pages)) << r.err;

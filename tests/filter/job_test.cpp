@@ -24,7 +24,7 @@ TEST_F(FilterTest, ArgumentCountsOtherThanFiveOrSixAreRefusedBeforeAnyOutput)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_TRUE(r.has_err(usage_error)) << r.err;
-        EXPECT_EQ(r.err_starting("ERROR: ZILT raster => errno: ").size(), 1u);
+        EXPECT_TRUE(r.has_err("ERROR: ZILT raster => errno: no system error ")) << r.err;
         EXPECT_TRUE(r.err_starting("PAGE:").empty());
     }
 }

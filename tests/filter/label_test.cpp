@@ -335,7 +335,7 @@ TEST(LabelPage, OversizedPageIsRefused)
                       .size(),
                   1u)
             << res.err;
-        EXPECT_TRUE(res.has_err("ERROR: ZILT raster => errno: Invalid argument ")) << res.err;
+        EXPECT_TRUE(res.has_err("ERROR: ZILT raster => errno: no system error ")) << res.err;
         EXPECT_NE(res.trace.find(r.traced), std::string::npos) << res.trace.substr(0, 4000);
     }
 }

@@ -96,6 +96,8 @@ TEST(OptionsModel, NameMustBeAnExactIdentity)
         EXPECT_EQ(r.term_signal, 0);
         EXPECT_FALSE(r.err_starting("DEBUG: error(-8):").empty()) << r.err;
         EXPECT_EQ(r.err_starting("ERROR: ZILT raster => wrong ppd modelname! (cups:").size(), 1u) << r.err;
+        // Not a file's fault: no stale system error sends the user to permissions.
+        EXPECT_TRUE(r.has_err("ERROR: ZILT raster => errno: no system error ")) << r.err;
         const std::string tail = "-wrong ppd modelname!\n";
         ASSERT_GE(r.trace.size(), tail.size());
         EXPECT_EQ(r.trace.substr(r.trace.size() - tail.size()), tail);
