@@ -10,6 +10,7 @@
 
 #include <zilt/types.h>
 
+#include "job_state.h"
 #include "print.h"
 #include "print_label.h"
 #include "util.h"
@@ -255,9 +256,22 @@ void end_doc(zilt_dev_t *prt)
 
 // Feed the blank rows the last page still owes (page mode only), then close
 // the document with end_doc.
+// Tell the user, once a job, how much of a page wider than the print head
+// was not printed: the head takes the leftmost printer_width bytes of a row.
+static void warn_ink_past_head(const zilt_dev_t *prt)
+{
+    const int lost = prt->job->ink_past_head;
+    if (lost <= 0)
+        return;
+    constexpr double DOTS_PER_MM = 8.0;
+    say("WARNING: %.1f mm at the right edge not printed: the page is %.1f mm wide, the print head %.1f mm\n",
+        lost / DOTS_PER_MM, prt->job->widest_page * 8 / DOTS_PER_MM, prt->devoptions->printer_width * 8 / DOTS_PER_MM);
+}
+
 void end_job(zilt_dev_t *prt)
 {
     zilt_engine_bind scope(&prt->io);
+    warn_ink_past_head(prt);
     int pending = prt->rending->lastStripBlanksHeight;
     bool pagemode = prt->devoptions->pagemode != 0;
     trace("\tbefore end_doc,lastStripBlanksHeight:%d,pagemode:%s.\n", pending, pagemode ? "YES" : "NO");

@@ -34,4 +34,8 @@ struct zilt_job_state {
     receipt_page_state receipt;
     label_page_state label;
     int progress = -1;  // last percentage sent for the page in progress
+    // Pages wider than the print head: the most dots of ink a row had
+    // beyond it, and the widest such page in bytes, for one warning.
+    int ink_past_head = 0;
+    int widest_page = 0;
 };

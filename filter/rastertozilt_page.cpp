@@ -2,6 +2,7 @@
 // runs. A strip is read straight into the device's raster buffer (the
 // filter) or filled with one row at a time (a driver that gets rows); the
 // runs, bands and feeds that come out are the same.
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,16 @@ bool row_has_dots(const unsigned char *row, int wBytes)
     return false;
 }
 
+// Dots from the print head's edge to the row's last dot; 0 when the row has
+// no ink beyond the head (rows are MSB first, a set bit a dot).
+int dots_past_head(const unsigned char *row, int wBytes, int head_bytes)
+{
+    for (int j = wBytes - 1; j >= head_bytes; --j)
+        if (row[j] != 0)
+            return (j - head_bytes) * 8 + 8 - __builtin_ctz(row[j]);
+    return 0;
+}
+
 // Rows of the next strip: a whole strip, or what is left of the page.
 int next_strip_rows(const receipt_page_state &st)
 {
@@ -78,7 +89,12 @@ void scan_strip(zilt_dev_t *prt, int rows)
     int lastHasDataState = 0;
     for (int nLineNo = 1; nLineNo <= rows; ++nLineNo) {
         ++st.curY;
-        int hasData = row_has_dots(strip + static_cast<size_t>(nLineNo - 1) * wBytes, wBytes) ? 1 : 0;
+        const unsigned char *row = strip + static_cast<size_t>(nLineNo - 1) * wBytes;
+        int hasData = row_has_dots(row, wBytes) ? 1 : 0;
+        if (hasData && wBytes > o->printer_width && o->printer_width > 0) {
+            prt->job->ink_past_head = std::max(prt->job->ink_past_head, dots_past_head(row, wBytes, o->printer_width));
+            prt->job->widest_page = std::max(prt->job->widest_page, wBytes);
+        }
         // The cut falls right before the row at 8 dots per millimetre of cutter distance.
         if (o->is_page_cut && static_cast<float>(st.curY) == st.cut_row) {
             send_data_run(nLineNo - 1);

@@ -97,6 +97,32 @@ INSTANTIATE_TEST_SUITE_P(
         band_case{"WidePrinterBandWithinImageLimit", FLO4, page_inked(210, 24, 0, 24, 128), {{0, 24, 128}}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Ink the head cannot reach is not printed; the user is told how much, in
+// one line for the whole job, however many pages lose it.
+TEST(ReceiptBands, InkBeyondThePrintHeadIsReportedOnce)
+{
+    const std::string lost = "WARNING: ";
+    struct {
+        unsigned last;            // rows inked up to this byte of 80
+        const char *warning;
+    } cases[] = {
+        {72, nullptr},
+        {75, "WARNING: 3.0 mm at the right edge not printed: the page is 80.0 mm wide, the print head 72.0 mm"},
+        {80, "WARNING: 8.0 mm at the right edge not printed: the page is 80.0 mm wide, the print head 72.0 mm"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.last);
+        known_page page = page_inked(80, 21, 0, 21, c.last);
+        result r = run_filter(receipt_job_on(FLO_VVV, "Formfeed=0", {page.raster(), page.raster()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(r.err_starting(lost).empty()) << r.err;
+        } else {
+            EXPECT_EQ(r.err_starting(lost), std::vector<std::string>{c.warning}) << r.err;
+        }
+    }
+}
+
 TEST(ReceiptBands, ControlBoardHeaderBytes)
 {
     result r = run_page(GX12, page_inked(72, 24, 0, 24, 72));

@@ -59,6 +59,7 @@ struct scenario {
     double cutter_mm = 0;                      // measure where the blade parts the paper, this far above the print line
     std::optional<zs::beep> beep = std::nullopt;
     std::optional<int> density = std::nullopt;
+    const char *warning = nullptr;             // the filter tells the user about ink the head cannot reach
 };
 
 void PrintTo(const scenario &s, std::ostream *os) { *os << s.name; }
@@ -207,6 +208,13 @@ TEST_P(Scenario, PaperComesOutAsTheShopExpects)
         }
     }
 
+    const std::string lost = "mm at the right edge not printed";
+    if (s.warning) {
+        EXPECT_NE(job.log.find(s.warning), std::string::npos) << job.log;
+    } else {
+        EXPECT_EQ(job.log.find(lost), std::string::npos) << "ink lost at the right edge";
+    }
+
     if (s.beep) {
         std::vector<zs::beep> b = zs::beeps(r);
         ASSERT_EQ(b.size(), 1u) << "one beep";
@@ -230,6 +238,12 @@ constexpr double kRk310CutFeed = 15;
 const std::vector<scenario> kScenarios = {
     {.name = "80 mm receipt on a custom page of the head's width", .model = "ZILT RK310", .doc = receipt(72.07, 124),
      .options = {"media=Custom.72.07x124mm"}, .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
+    // The page is as wide as the document: CUPS does not fit it to the head,
+    // the marks at the right edge are lost (so the shop name and the thank-you
+    // line are the first and last rows printed), and the user is told.
+    {.name = "custom page as wide as the paper", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .options = {"media=Custom.80x124mm"}, .max_before_mm = 9, .max_after_mm = 22, .fitted = false,
+     .warning = "WARNING: 7.0 mm at the right edge not printed: the page is 80.0 mm wide, the print head 72.0 mm"},
     {.name = "text file", .model = "ZILT RK310", .doc = text_file()},
     {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
     {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
