@@ -1,6 +1,6 @@
 # Printing through the system's CUPS: documents through cupsfilter, and a
 # private live scheduler with a queue of ours.
-set(ZILT_CUPS_TEST_SOURCES cups_harness.cpp cupsfilter_test.cpp scheduler.cpp scheduler_test.cpp)
+set(ZILT_CUPS_TEST_SOURCES cups_harness.cpp cupsfilter_test.cpp load_test.cpp scheduler.cpp scheduler_test.cpp)
 zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/cups "*.cpp" ${ZILT_CUPS_TEST_SOURCES})
 list(TRANSFORM ZILT_CUPS_TEST_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/cups/)
 add_executable(zilt_cups_tests ${ZILT_CUPS_TEST_SOURCES})

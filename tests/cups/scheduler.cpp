@@ -65,6 +65,39 @@ void make_data_dir(const fs::path &share)
     }
 }
 
+// The capture backend: run as root (mode 0700), it copies the job's stream
+// from standard input into the folder named by its device URI.
+constexpr const char *kCaptureBackend = R"(#!/bin/sh
+# ziltcap: keep each job's printer stream as FOLDER/job-ID.out
+[ $# -ge 5 ] || exit 0
+dir=${DEVICE_URI#ziltcap:}
+cat >"$dir/job-$1.part" && mv "$dir/job-$1.part" "$dir/job-$1.out"
+)";
+
+// ServerBin with the capture backend beside the system's backends: every
+// other entry stays as `bin` has it (links into the system's ServerBin).
+std::string add_capture_backend(const fs::path &dir, const std::string &bin)
+{
+    fs::path own = dir / "bin";
+    if (fs::path(bin) != own) {
+        // An installed driver runs from the system's ServerBin: link it all.
+        fs::create_directories(own);
+        for (const fs::directory_entry &e : fs::directory_iterator(bin))
+            fs::create_symlink(e.path(), own / e.path().filename());
+        chmod(own.c_str(), 0755);
+    }
+    fs::path backends = own / "backend";
+    fs::path system = fs::read_symlink(backends);
+    fs::remove(backends);
+    fs::create_directories(backends);
+    for (const fs::directory_entry &e : fs::directory_iterator(system))
+        fs::create_symlink(e.path(), backends / e.path().filename());
+    std::ofstream(backends / "ziltcap") << kCaptureBackend;
+    chmod((backends / "ziltcap").c_str(), 0700);
+    chmod(backends.c_str(), 0755);
+    return own.string();
+}
+
 // Connection to the scheduler's socket, closed at scope end.
 struct connection {
     http_t *http;
@@ -81,13 +114,15 @@ struct connection {
 
 }  // namespace
 
-scheduler::scheduler()
+scheduler::scheduler(const scheduler_options &options)
 {
     fs::path d = dir_.path;
     socket_ = (d / "cups.sock").string();
     for (const char *sub : {"root/ppd", "spool/tmp", "log", "cache", "state"})
         fs::create_directories(d / sub);
     std::string bin = make_server_bin(dir_.path);
+    if (options.capture_backend)
+        bin = add_capture_backend(d, bin);
     make_data_dir(d / "share");
 
     std::ofstream(d / "cups-files.conf") << "ServerRoot " << (d / "root").string() << "\n"
@@ -102,7 +137,8 @@ scheduler::scheduler()
                                          << "PageLog " << (d / "log/page_log").string() << "\n"
                                          << "Printcap " << (d / "printcap").string() << "\n"
                                          << "FileDevice Yes\n"
-                                         << "User lp\nGroup lp\nSystemGroup root\n";
+                                         << "User lp\nGroup lp\nSystemGroup root\n"
+                                         << options.cups_files_conf;
     // Local socket only, nobody asked for a password, nothing shared or browsed.
     std::ofstream(d / "cupsd.conf") << "LogLevel debug\n"
                                     << "Listen " << socket_ << "\n"
@@ -110,7 +146,8 @@ scheduler::scheduler()
                                     << "WebInterface No\nDefaultAuthType None\nJobKillDelay 20\n"
                                     << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                     << "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
-                                    << "  </Limit>\n</Policy>\n";
+                                    << "  </Limit>\n</Policy>\n"
+                                    << options.cupsd_conf;
 
     std::string out = (d / "log/cupsd.out").string();
     posix_spawn_file_actions_t fa;
@@ -164,6 +201,12 @@ scheduler::~scheduler()
     struct stat st;
     if (lstat(ZILT_TRACE_PATH, &st) == 0 && st.st_uid != geteuid())
         unlink(ZILT_TRACE_PATH);
+}
+
+std::string scheduler::capture_uri(const std::string &folder) const
+{
+    fs::create_directories(capture_dir(folder));
+    return "ziltcap:" + capture_dir(folder);
 }
 
 ran scheduler::cmd(const std::vector<std::string> &argv) const

@@ -18,6 +18,16 @@
 
 namespace zc {
 
+// What a test adds to the private scheduler.
+struct scheduler_options {
+    std::string cupsd_conf;        // further lines of cupsd.conf ("ErrorPolicy ...")
+    std::string cups_files_conf;   // further lines of cups-files.conf ("SetEnv ...")
+    // A "ziltcap:FOLDER" backend that keeps each job's printer stream as
+    // FOLDER/job-ID.out (job-ID.part while the job prints or when it was
+    // cancelled); see capture_uri.
+    bool capture_backend = false;
+};
+
 struct printer_status {
     int state = 0;             // IPP printer-state: 3 idle, 4 processing, 5 stopped
     std::string message;       // printer-state-message
@@ -25,7 +35,7 @@ struct printer_status {
 
 class scheduler {
 public:
-    scheduler();
+    explicit scheduler(const scheduler_options &options = {});
     ~scheduler();
     scheduler(const scheduler &) = delete;
     scheduler &operator=(const scheduler &) = delete;
@@ -36,6 +46,10 @@ public:
     const std::string &dir() const { return dir_.path; }
     // "file:" device URI of a path inside the private folder.
     std::string file_uri(const std::string &name) const { return "file:" + dir_.path + "/" + name; }
+    // Device URI of the capture backend for a folder inside the private
+    // folder (made here); the streams land in capture_dir(folder).
+    std::string capture_uri(const std::string &folder) const;
+    std::string capture_dir(const std::string &folder) const { return dir_.path + "/" + folder; }
 
     // A CUPS client command against this scheduler.
     ran cmd(const std::vector<std::string> &argv) const;
