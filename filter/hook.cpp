@@ -33,6 +33,11 @@ constexpr int DRAWER2_PIN = 1;
 // Extra feed, in millimetres, in front of the closing feed.
 constexpr double CLOSING_FEED_LEAD = 1.5;
 
+// A printer without a cutter: the last printed row goes this far past the
+// print line at the document's end, over the tear bar, so it can be torn
+// off. Dot rows of 1/8 mm.
+constexpr int TEAR_OFF_ROWS = 12 * 8;
+
 bool receipt_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_ESCPOS) != 0; }
 bool label_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
 
@@ -166,7 +171,11 @@ void receipt_closing(zilt_dev_t *prt)
         print_cut_page(prt);
         break;
     default:
-        break;
+        return;
+    }
+    if (!o->cutter && prt->job->fed_since_ink < TEAR_OFF_ROWS) {
+        trace("\tno cutter: feed past the tear bar.\n");
+        print_blank(prt, static_cast<int>(TEAR_OFF_ROWS - prt->job->fed_since_ink));
     }
 }
 
@@ -254,8 +263,6 @@ void end_doc(zilt_dev_t *prt)
     trace("-end_doc finished.\n");
 }
 
-// Feed the blank rows the last page still owes (page mode only), then close
-// the document with end_doc.
 // Tell the user, once a job, how much of a page wider than the print head
 // was not printed: the head takes the leftmost printer_width bytes of a row.
 static void warn_ink_past_head(const zilt_dev_t *prt)
@@ -268,6 +275,8 @@ static void warn_ink_past_head(const zilt_dev_t *prt)
         lost / DOTS_PER_MM, prt->job->widest_page * 8 / DOTS_PER_MM, prt->devoptions->printer_width * 8 / DOTS_PER_MM);
 }
 
+// Feed the blank rows the last page still owes (page mode only), then close
+// the document with end_doc.
 void end_job(zilt_dev_t *prt)
 {
     zilt_engine_bind scope(&prt->io);

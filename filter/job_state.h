@@ -38,4 +38,6 @@ struct zilt_job_state {
     // beyond it, and the widest such page in bytes, for one warning.
     int ink_past_head = 0;
     int widest_page = 0;
+    // Dot rows fed since the last printed row: how far it is past the print line.
+    int64_t fed_since_ink = 0;
 };

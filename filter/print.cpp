@@ -9,6 +9,7 @@
 
 #include <zilt/cmd.h>
 
+#include "job_state.h"
 #include "util.h"
 
 namespace {
@@ -89,6 +90,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
     const bool shifting = o->issupportshiftline && !board;
     if (prt->rending->lastStripBlanksHeight > 0)
         prt->rending->lastStripBlanksHeight = 0;
+    prt->job->fed_since_ink = 0;
 
     int dwPer = dwWidthBytes > 0 ? std::min(prt->databufsize / dwWidthBytes, o->max_render_height) : 0;
     if (dwPer <= 0 || prt->databufsize < dwWidthBytes)
@@ -196,6 +198,7 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
         }
     }
 
+    prt->job->fed_since_ink += blank_counter;
     printer_flush(prt);
     int rc = 0;
     trace("-print_blank finished(%d) %s\n", rc, print_result_text(rc));
@@ -208,6 +211,12 @@ int print_cut_page(zilt_dev_t *prt)
     thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_cut_page(printer_class:%d) start.\n", o->printer_class);
+    if (!o->cutter) {
+        // A printer without a cutter is never sent a cut: the paper is torn off.
+        trace("\tno cutter on this model: no cut.\n");
+        trace("-print_cut_page finished(%d) %s\n", ZILT_SUCCESS, print_result_text(ZILT_SUCCESS));
+        return ZILT_SUCCESS;
+    }
     std::memset(cmd, 0, sizeof cmd);
     uint32_t pos = 0;
     uint8_t m = o->finalcut == ZILT_FINALCUT_FULL ? 1 : 0;

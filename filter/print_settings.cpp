@@ -6,6 +6,7 @@
 
 #include <zilt/cmd.h>
 
+#include "job_state.h"
 #include "util.h"
 
 namespace {
@@ -92,6 +93,7 @@ int print_logo(zilt_dev_t *prt)
 {
     thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
+    prt->job->fed_since_ink = 0;  // the logo is printed ink
     return send_one(prt, "print_logo", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
         uint8_t key2 = static_cast<uint8_t>(low_byte(o->logoindex) + '0');
         return zilt_cmd_print_the_specified_NV_graphics_data_gmode(class_flags(o), '0', key2, 1, 1, b, s, p);

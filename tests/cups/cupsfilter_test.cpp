@@ -4,6 +4,8 @@
 #include "cups_harness.h"
 #include "printer_lookup.h"
 
+#include <zilt/zilt.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,10 +115,20 @@ TEST_P(CupsFilter, DocumentComesOutAsTheUserAskedIt)
     }
 }
 
+// Whether the catalogue gives the model a cutter: a job that asks for a
+// cut gets one only there.
+bool has_cutter(const char *identity)
+{
+    zilt_printer_model *m = nullptr;
+    bool cut = zilt_printer_model_creator_by_identity(identity, &m) == ZILT_SUCCESS && m != nullptr && m->cut;
+    zilt_printer_model_destroy(m);
+    return cut;
+}
+
 const std::vector<print_case> kCases = [] {
     std::vector<print_case> cases;
     for (const char *model : {"ZILT RK310", "ZILT GLEVV-E", "DOVREK GX12"}) {
-        cases.push_back({model, doc::pdf, {"drawer1=1", "Formfeed=2"}, true, false, true});
+        cases.push_back({model, doc::pdf, {"drawer1=1", "Formfeed=2"}, true, false, has_cutter(model)});
         cases.push_back({model, doc::png, {"drawer2=2", "Formfeed=0"}, false, true, false});
         cases.push_back({model, doc::text, {"drawer1=1", "drawer2=2", "Formfeed=1"}, true, true, false});
     }

@@ -14,7 +14,8 @@ namespace {
 
 using namespace zt;
 
-const std::string FLO_VVV = fixture_ppd("out-flo-vvv.ppd");      // 1/8 mm rows, no cutter distance
+const std::string FLO_VVV = fixture_ppd("out-flo-vvv.ppd");      // 1/8 mm rows, no cutter
+const std::string QAV13 = fixture_ppd("out-qav13.ppd");          // 1/8 mm rows, cutter at the print line
 const std::string GX12 = fixture_ppd("out-gx12.ppd");            // 1/8 mm rows, cutter 9 mm
 const std::string RK310 = fixture_ppd("out-rk310.ppd");          // 1/16 mm rows, cutter 15 mm
 const std::string RK310_SETUP = fixture_ppd("out-rk310-setup.ppd");
@@ -47,13 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
         closing_case{"DefaultFeedToCutterAndCut", RK310, "", white_feed(120) + cut(0)},
         // (15 / 0.0625) / 2, then (4 x 10 / 0.0625) / 4, then the configured cut GS V 1.
         closing_case{"FeedAndCut", RK310, "Formfeed=2 CutPaperLength=4", white_feed(120) + white_feed(160) + cut(1)},
-        closing_case{"FeedAndCutEighthMillimetreRows", FLO_VVV, "Formfeed=2 CutPaperLength=4", white_feed(80) + cut(1)},
+        closing_case{"FeedAndCutEighthMillimetreRows", QAV13, "Formfeed=2 CutPaperLength=4", white_feed(80) + cut(1)},
         closing_case{"FeedAndCutOnControlBoard", GX12, "Formfeed=2 CutPaperLength=4", esc_j(36) + esc_j(80) + cut(1)},
         // 1.5 / 0.125, then (4 x 5 / 0.125) / 2; no cut.
-        closing_case{"Feed", FLO_VVV, "Formfeed=1 FormfeedLength=4", white_feed(12) + white_feed(80)},
+        closing_case{"Feed", QAV13, "Formfeed=1 FormfeedLength=4", white_feed(12) + white_feed(80)},
         closing_case{"FeedSixteenthMillimetreRows", RK310, "Formfeed=1 FormfeedLength=4", white_feed(24) + white_feed(160)},
         closing_case{"CutEveryPage", RK310, "Formfeed=3", white_feed(120) + cut(0)},
         closing_case{"None", RK310, "Formfeed=0", ""},
+        // A printer without a cutter is never sent a cut; whatever the
+        // closing action, the last row ends 12 mm (96 rows) past the print
+        // line, over the tear bar, unless more paper was asked for.
+        closing_case{"NoCutterFeedsToTheTearBar", FLO_VVV, "Formfeed=1 FormfeedLength=4",
+                     white_feed(12) + white_feed(80) + white_feed(4)},
+        closing_case{"NoCutterLongFeedIsKept", FLO_VVV, "Formfeed=1 FormfeedLength=8", white_feed(12) + white_feed(160)},
+        closing_case{"NoCutterFeedAndCutOnlyFeeds", FLO_VVV, "Formfeed=2 CutPaperLength=4", white_feed(80) + white_feed(16)},
+        closing_case{"NoCutterNothingAsked", FLO_VVV, "Formfeed=0", ""},
         closing_case{"UnknownValue", RK310, "Formfeed=7", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -73,12 +82,19 @@ TEST(ReceiptHooks, ClosingFeedTraceShowsItsValues)
 TEST(ReceiptHooks, EveryPageEndsWithItsFeedWhenEveryPageIsCut)
 {
     known_page page = page_inked(72, 30, 0, 30, 4);
-    result r = run_filter(receipt_job_on(FLO_VVV, "Formfeed=3 CutPaperLength=4", {page.raster(), page.raster()}));
+    result r = run_filter(receipt_job_on(QAV13, "Formfeed=3 CutPaperLength=4", {page.raster(), page.raster()}));
     ASSERT_EQ(r.status, 0) << r.err;
-    // (4 x 5 / 0.125) / 2 = 80 rows after each page; this model has no cutter
-    // distance, so no cut falls inside a page and the closing feed is empty.
+    // (4 x 5 / 0.125) / 2 = 80 rows after each page; this model's cutter is
+    // at the print line, so no cut falls inside a page and the closing feed
+    // is empty.
     std::string one = bands(page, {{0, 24, 4}, {24, 6, 4}}) + white_feed(80);
     EXPECT_EQ(to_hex(r.out), to_hex(one + one + cut(1)));
+
+    // Without a cutter, no cut at all: the 80 rows after the last page and
+    // 16 more bring it over the tear bar.
+    r = run_filter(receipt_job_on(FLO_VVV, "Formfeed=3 CutPaperLength=4", {page.raster(), page.raster()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(to_hex(r.out), to_hex(one + one + white_feed(16)));
 }
 
 TEST(ReceiptHooks, SettingsAtStartActionsAfterForwardFeed)

@@ -248,6 +248,11 @@ const std::vector<scenario> kScenarios = {
     {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
     {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
      .options = {"media=Custom.72.07x124mm"}},
+    // A printer without a cutter: never a cut, the last row fed past the tear bar.
+    {.name = "no cutter", .model = "ZILT DRS26E", .doc = receipt(48.05, 124), .options = {"media=Custom.48.05x124mm"},
+     .cuts = 0, .min_after_mm = 11.5, .max_after_mm = 12.5},
+    {.name = "no cutter, the job asks for a cut", .model = "ZILT DRS26E", .doc = receipt(48.05, 124),
+     .options = {"media=Custom.48.05x124mm", "Formfeed=2"}, .cuts = 0, .min_after_mm = 11.5, .max_after_mm = 12.5},
     {.name = "beep with its lengths from the job", .model = "ZILT RK310", .doc = receipt(72.07, 50),
      .options = {"media=Custom.72.07x50mm", "BeepControl=1", "BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"},
      .beep = zs::beep{3, 4, 2}},
