@@ -19,7 +19,7 @@ gtest_discover_tests(zilt_cups_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
 if(NOT ZILT_SANITIZE)
   add_test(NAME cups_deb_install
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/cups/deb.sh ${PROJECT_BINARY_DIR} $<TARGET_FILE:zilt_cups_tests>)
-  set_tests_properties(cups_deb_install PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
+  set_tests_properties(cups_deb_install PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77 LABELS machine
     ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 endif()
 
