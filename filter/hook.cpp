@@ -13,6 +13,7 @@
 #include "job_state.h"
 #include "print.h"
 #include "print_label.h"
+#include "printer_class.h"
 #include "util.h"
 
 namespace {
@@ -38,8 +39,6 @@ constexpr double CLOSING_FEED_LEAD = 1.5;
 // off. Dot rows of 1/8 mm.
 constexpr int TEAR_OFF_ROWS = 12 * 8;
 
-bool receipt_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_ESCPOS) != 0; }
-bool label_class(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
 
 // Dot rows of a length of paper, truncated toward zero. A model without a
 // vertical motion unit gives no rows, and a length beyond what a feed count
@@ -203,9 +202,9 @@ void start_doc(zilt_dev_t *prt)
     zilt_engine_bind scope(&prt->io);
     trace("+start_doc start.\n");
     prt->rending->lastStripBlanksHeight = 0;
-    if (receipt_class(prt))
+    if (receipt_class(prt->devoptions))
         receipt_start(prt);
-    else if (label_class(prt))
+    else if (label_class(prt->devoptions))
         label_start(prt);
     printer_flush(prt);
     trace("-start_doc finished.\n");
@@ -228,7 +227,7 @@ void end_page(zilt_dev_t *prt)
 {
     zilt_engine_bind scope(&prt->io);
     trace("+end_page start.\n");
-    if (receipt_class(prt)) {
+    if (receipt_class(prt->devoptions)) {
         const zilt_printer_option_t *o = prt->devoptions;
         zilt_rending_t *r = prt->rending;
         r->currentY = 0;
@@ -255,9 +254,9 @@ void end_doc(zilt_dev_t *prt)
 {
     zilt_engine_bind scope(&prt->io);
     trace("+end_doc start.\n");
-    if (receipt_class(prt))
+    if (receipt_class(prt->devoptions))
         receipt_end(prt);
-    else if (label_class(prt))
+    else if (label_class(prt->devoptions))
         trace("\tlabel printed with its bitmap, no PRINT at the end.\n");
     printer_flush(prt);
     trace("-end_doc finished.\n");

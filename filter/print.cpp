@@ -10,6 +10,7 @@
 #include <zilt/cmd.h>
 
 #include "job_state.h"
+#include "printer_class.h"
 #include "util.h"
 
 namespace {
@@ -20,16 +21,9 @@ constexpr int BLANK_ROWS_PER_COMMAND = 255;
 // ESC J 0: the empty feed that closes every band on the control boards.
 constexpr uint8_t EMPTY_FEED[] = {0x1B, 0x4A, 0x00};
 
-// Mode flags of every command: the printer's class word.
-uint32_t class_flags(const zilt_printer_option_t *o) { return static_cast<uint32_t>(o->printer_class); }
-
 // The GX12 and GX19 receipt control boards take their bands at full width,
 // each closed by an empty feed, and blank rows as plain feeds.
-bool needs_control_board_form(const zilt_printer_option_t *o)
-{
-    return o->printer_model == static_cast<int32_t>(ZILT_MODEL_ID_GX12) ||
-           o->printer_model == static_cast<int32_t>(ZILT_MODEL_ID_GX19);
-}
+bool needs_control_board_form(const zilt_printer_option_t *o) { return has_capability(o, ZILT_CAP_BOARD_RASTER); }
 
 const char *model_name(const zilt_printer_option_t *o) { return o->printer_name ? o->printer_name : ""; }
 

@@ -13,6 +13,7 @@
 #include <zilt/error.h>
 #include <zilt/types.h>
 
+#include "printer_class.h"
 #include "util.h"
 
 namespace {
@@ -47,9 +48,6 @@ constexpr const char *bitmap_setup =
 // Text buffer of the bitmap setup.
 thread_local char bitmap_info[CMD_SIZE];
 
-// Does the printer take TSPL label commands?
-bool speaks_tspl(const zilt_dev_t *prt) { return (prt->devoptions->printer_class & ZILT_CLASS_TSPL) != 0; }
-
 // Compose a command text at the start of the cleared buffer; returns its length.
 __attribute__((format(printf, 2, 3))) size_t format_line(cmd_buf &cmd, const char *format, ...)
 {
@@ -73,7 +71,7 @@ void send_line(const zilt_dev_t *prt, cmd_buf &cmd, size_t n)
 int fixed_command(zilt_dev_t *prt, cmd_buf &cmd, const char *start_trace, const char *text)
 {
     trace("%s", start_trace);
-    if (!speaks_tspl(prt))
+    if (!speaks_tspl(prt->devoptions))
         return ZILT_ERR_MODEL_TYPE;
     send_line(prt, cmd, format_line(cmd, "%s", text));
     return ZILT_SUCCESS;
@@ -238,7 +236,7 @@ int printer_qav_set_page_size(zilt_dev_t *prt)
     thread_local cmd_buf cmd;
     const int index = prt->devoptions->qavpagesize;
     trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
-    if (!speaks_tspl(prt))
+    if (!speaks_tspl(prt->devoptions))
         return ZILT_SUCCESS;
     if (index < 0 || static_cast<size_t>(index) >= page_sizes.size()) {
         // No stock of that number: the printer keeps the size it has.
@@ -255,7 +253,7 @@ int printer_qav_set_denisty(zilt_dev_t *prt)
 {
     thread_local cmd_buf cmd;
     trace("+printer_set_density start.\n");
-    if (!speaks_tspl(prt))
+    if (!speaks_tspl(prt->devoptions))
         return ZILT_ERR_MODEL_TYPE;
     size_t n = format_line(cmd, "DENSITY %d", prt->devoptions->qavdensity);
     trace("+Density cmdsize = %d.\n", static_cast<int>(n));

@@ -7,15 +7,10 @@
 #include <zilt/cmd.h>
 
 #include "job_state.h"
+#include "printer_class.h"
 #include "util.h"
 
 namespace {
-
-// Mode flags of every command: the printer's class word.
-uint32_t class_flags(const zilt_printer_option_t *o) { return static_cast<uint32_t>(o->printer_class); }
-
-// A setting carried in one byte of its command is its low byte.
-constexpr uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
 
 // Build one command into a routine's buffer with `build`, send it when the
 // builder took it, and trace the outcome as "-<name> finished(code) ...".

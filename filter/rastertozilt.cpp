@@ -18,6 +18,7 @@
 #include "engine.h"
 #include "hook.h"
 #include "print.h"
+#include "printer_class.h"
 #include "progress.h"
 #include "rastertozilt.h"
 #include "util.h"
@@ -204,10 +205,9 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     start_doc(prt);
     trace("\tstart_doc.\n");
 
-    int printer_class = prt->devoptions->printer_class;
-    if (printer_class & ZILT_CLASS_ESCPOS)
+    if (receipt_class(prt->devoptions))
         receipt_pages(prt, job.ras);
-    else if (printer_class & ZILT_CLASS_TSPL)
+    else if (label_class(prt->devoptions))
         label_page(prt, job.ras);
     if (cancel_flag)
         msg(DBG, "Print job was cancelled");

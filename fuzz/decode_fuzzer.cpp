@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <zilt/cmd.h>
+
 #include "decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     printer.kind = kinds[data[0] & 3];
     printer.control_board = (data[0] & 4) != 0;
     printer.width_dots = widths[(data[0] >> 3) & 3];
-    printer.model_id = (data[0] & 0x20) ? 6485 : 0;
+    printer.model_id = (data[0] & 0x20) ? ZILT_MODEL_ID_GX12 : 0;
     zilt::render::Result r = zilt::render::decode(data + 1, size - 1, printer);
     // A failed decode points inside the stream, and every picture is as big as it says.
     if (!r.ok && r.error_offset > size - 1)

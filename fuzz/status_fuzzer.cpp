@@ -21,7 +21,14 @@ void check(bool ok)
 // Flags for a parser: the receipt or label bits, sometimes others too.
 uint32_t flags_of(uint8_t b)
 {
-    static constexpr uint32_t sets[] = {0x0001, 0x0002, 0x0004, 0x0000, 0x1001, 0x0003, 0xFFFFFFFF, 0x0008};
+    static constexpr uint32_t sets[] = {ZILT_CLASS_ESCPOS,
+                                        ZILT_CLASS_TSPL,
+                                        ZILT_CLASS_THIRD_SET,
+                                        0,
+                                        ZILT_CLASS_USBCTRL | ZILT_CLASS_ESCPOS,
+                                        ZILT_CLASS_ESCPOS | ZILT_CLASS_TSPL,
+                                        0xFFFFFFFF,
+                                        0x0008};  // a bit no set uses
     return sets[b & 7];
 }
 

@@ -2,6 +2,7 @@
 // also accept label printers: there they write nothing and succeed, so a
 // TSPL printer silently skips them; only the raster header has a TSPL form.
 #include "emit.hpp"
+#include "model_table.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -26,11 +27,7 @@ constexpr bool digit_or_number(uint8_t n, std::initializer_list<long long> set)
     return false;
 }
 
-bool control_board(uint32_t flags)
-{
-    uint32_t id = ZILT_CLASS_MODEL_ID(flags);
-    return id == ZILT_MODEL_ID_GX12 || id == ZILT_MODEL_ID_GX19;
-}
+bool control_board(uint32_t flags) { return (capabilities_of(flags) & ZILT_CAP_BOARD_RASTER) != 0; }
 
 } // namespace
 

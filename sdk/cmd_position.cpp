@@ -1,5 +1,6 @@
 // Position, layout and page-mode commands.
 #include "emit.hpp"
+#include "model_table.hpp"
 
 #include <zilt/cmd_position.h>
 
@@ -11,9 +12,6 @@ namespace {
 
 constexpr bool unsigned16(int n) { return in_range(n, 0, 65535); }
 constexpr bool signed16(int n) { return in_range(n, -32768, 32767); }
-
-// Model 0x1102 (FLO-VVV, FLO6-KD, Y-9, EFL13E) reads a 00 byte after ESC W.
-constexpr uint32_t page_area_pad_model = 0x1102;
 
 } // namespace
 
@@ -49,7 +47,7 @@ ZILT_API int zilt_cmd_select_print_direction_in_page_mode(uint32_t flags, uint8_
 ZILT_API int zilt_cmd_set_print_area_in_page_mode(uint32_t flags, int x, int y, int dx, int dy, uint8_t *buf, uint32_t size,
                                                   uint32_t *pos)
 {
-    bool pad = ZILT_CLASS_MODEL_ID(flags) == page_area_pad_model;
+    bool pad = (capabilities_of(flags) & ZILT_CAP_PAGE_AREA_PAD) != 0;
     bool valid = unsigned16(x) && unsigned16(y) && unsigned16(dx) && unsigned16(dy);
     return emit_in_room(flags, buf, size, pos, 11, pad ? 11 : 10, valid, [&](uint8_t *p) {
         *p++ = 0x1B, *p++ = 0x57;

@@ -10,9 +10,6 @@ using namespace zilt;
 
 namespace {
 
-// The third command set, known only to the version request and reply.
-constexpr uint32_t CLASS_THIRD_SET = 0x0004;
-
 constexpr bool bit(uint8_t v, int n) { return (v >> n) & 1; }
 constexpr bool both(uint8_t v, int a, int b) { return bit(v, a) && bit(v, b); }
 
@@ -55,7 +52,7 @@ ZILT_API int zilt_cmd_transmit_printer_version(uint32_t flags, uint8_t *buf, uin
 {
     if (escpos(flags))
         return emit_fixed(true, buf, size, pos, {0x1D, 0x49, 0x41});
-    if (flags & CLASS_THIRD_SET)
+    if (flags & ZILT_CLASS_THIRD_SET)
         return emit_fixed(true, buf, size, pos, {0x1B, 0x23, 0x2A, 0x0A, 0x00});
     return emit_fixed(tspl(flags), buf, size, pos, {'Z', 'Z', 'Z', 'G', 'E', 'T', 'V', 'E', 'R', 'S', 'I', 'O', 'N'});
 }
@@ -213,7 +210,7 @@ ZILT_API int zilt_cmd_parse_printer_version(uint32_t flags, char *reply, int *nu
 {
     if (escpos(flags))
         return parse_receipt_version(reply, numbers, last);
-    if (flags & CLASS_THIRD_SET)
+    if (flags & ZILT_CLASS_THIRD_SET)
         return ZILT_SUCCESS;
     if (!tspl(flags))
         return ZILT_ERR_MODEL_TYPE;

@@ -107,6 +107,10 @@ ZILT_API int zilt_printer_model_get_by_name(const char *name, zilt_printer_model
    safe while other threads query. */
 ZILT_API void zilt_printer_model_detach(void);
 
+/* The ZILT_CAP_* bits of the model whose id is in the high 16 bits of a class
+   word (or of a record's printer_class); 0 for an id without a profile. */
+ZILT_API uint32_t zilt_printer_model_capabilities(uint32_t printer_class);
+
 /* Name, capability bits and width of the first row with the id or name;
    ZILT_ERR_UNKNOWN_MODEL when none. Absent outputs are skipped. */
 ZILT_API int zilt_printer_model_get_info_by_id(int32_t id, const char **name, int32_t *printer_class, int32_t *width);
