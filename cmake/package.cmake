@@ -26,5 +26,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Documents reach the filter as raster through the system's own filters.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-filters, ghostscript")
+# zilt-render draws text in the system's Terminus and Unifont bitmap fonts.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-filters, ghostscript, xfonts-terminus, xfonts-unifont")
 include(CPack)

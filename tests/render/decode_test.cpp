@@ -133,7 +133,7 @@ TEST(Decode, MalformedStreamsNameOffsetAndCommand)
 
 TEST(Decode, UnknownBytesAreListedAndMarked)
 {
-    Bytes s = {0x99, 0x1B, 0x01, 0x0C};
+    Bytes s = {0x01, 0x1B, 0x01, 0x0C};
     auto r = decode(s.data(), s.size(), Printer{});
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.commands.size(), 3u);

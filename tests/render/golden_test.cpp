@@ -40,7 +40,13 @@ bool read_png(const std::string &path, Rgb &img)
     png_read_info(png, info);
     img.width = png_get_image_width(png, info);
     img.height = png_get_image_height(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
+    // Palette, grey and 1-bit pictures all compare as 8-bit RGB.
+    png_set_expand(png);
+    png_set_gray_to_rgb(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != img.width * 3) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }

@@ -1,7 +1,10 @@
 // zilt-render: show what a printer stream puts on paper, as PNG pictures
 // and as a command listing.
 #include "decode.h"
+#include "numbers.h"
 #include "printer_lookup.h"
+
+#include <getopt.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,8 +22,8 @@ const char kUsage[] =
     "  -o, --output PATH    write the paper as PNG (labels: PATH-1.png, PATH-2.png ...\n"
     "                       when the stream prints more than one label)\n"
     "  -l, --list           list the commands: offset, bytes, meaning\n"
-    "  -m, --model NAME     printer model as in the catalogue (\"ZILT GX12\"): width,\n"
-    "                       class and raster form\n"
+    "  -m, --model NAME     printer model of the catalogue (\"ZILT RK310\", \"GX12\"):\n"
+    "                       width, class and raster form\n"
     "  -p, --ppd FILE       take the model from a PPD's *ModelName\n"
     "  -w, --width DOTS     paper width in dots (default: the model's, else the\n"
     "                       widest image in the stream, at least 384)\n"
@@ -63,62 +66,70 @@ std::string numbered(const std::string &path, size_t i, size_t count)
     return base + "-" + std::to_string(i + 1) + ".png";
 }
 
+// Length of the paper as a person measures it.
+std::string paper_length(int dots)
+{
+    char s[64];
+    std::snprintf(s, sizeof s, "%.1f mm", dots / zilt::render::kDotsPerMm);
+    return s;
+}
+
+int usage_error(const std::string &text)
+{
+    std::fprintf(stderr, "zilt-render: %s\nTry 'zilt-render --help'.\n", text.c_str());
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     zilt::render::Printer printer;
-    std::string output, input, model, ppd;
+    std::string output, model, ppd;
     bool list = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char *opt) -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "zilt-render: %s needs a value\n%s", opt, kUsage);
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "-h" || a == "--help") {
+    enum { kReceipt = 1000, kLabel };
+    static const option kOptions[] = {
+        {"output", required_argument, nullptr, 'o'}, {"list", no_argument, nullptr, 'l'},
+        {"model", required_argument, nullptr, 'm'},  {"ppd", required_argument, nullptr, 'p'},
+        {"width", required_argument, nullptr, 'w'},  {"receipt", no_argument, nullptr, kReceipt},
+        {"label", no_argument, nullptr, kLabel},     {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, ":o:lm:p:w:h", kOptions, nullptr)) != -1) {
+        long w = 0;
+        switch (c) {
+        case 'h':
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "-o" || a == "--output") {
-            output = value("--output");
-        } else if (a == "-l" || a == "--list") {
-            list = true;
-        } else if (a == "-m" || a == "--model") {
-            model = value("--model");
-        } else if (a == "-p" || a == "--ppd") {
-            ppd = value("--ppd");
-        } else if (a == "-w" || a == "--width") {
-            std::string v = value("--width");
-            char *end = nullptr;
-            long w = std::strtol(v.c_str(), &end, 10);
-            if (*end || w <= 0 || w > 16384) {
-                std::fprintf(stderr, "zilt-render: bad width \"%s\" (1 to 16384 dots)\n", v.c_str());
-                return 2;
-            }
+        case 'o': output = optarg; break;
+        case 'l': list = true; break;
+        case 'm': model = optarg; break;
+        case 'p': ppd = optarg; break;
+        case 'w':
+            if (!zilt::tools::parse_number(optarg, 1, 16384, &w))
+                return usage_error(std::string("bad width \"") + optarg + "\" (1 to 16384 dots)");
             printer.width_dots = static_cast<int>(w);
-        } else if (a == "--receipt") {
-            printer.kind = zilt::render::StreamKind::Receipt;
-        } else if (a == "--label") {
-            printer.kind = zilt::render::StreamKind::Label;
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "zilt-render: unknown option %s\n%s", a.c_str(), kUsage);
-            return 2;
-        } else if (input.empty()) {
-            input = a;
-        } else {
-            std::fprintf(stderr, "zilt-render: one input file only\n");
-            return 2;
+            break;
+        case kReceipt: printer.kind = zilt::render::StreamKind::Receipt; break;
+        case kLabel: printer.kind = zilt::render::StreamKind::Label; break;
+        case ':': return usage_error(std::string(argv[optind - 1]) + " needs a value");
+        default: return usage_error(std::string("unknown option ") + argv[optind - 1]);
         }
     }
+    if (argc - optind > 1)
+        return usage_error("one input file only");
+    std::string input = optind < argc ? argv[optind] : "";
+    int width = printer.width_dots;
     if (!ppd.empty() || !model.empty()) {
         std::string why;
         if (!zilt::render::printer_from_model(model, ppd, printer, &why)) {
             std::fprintf(stderr, "zilt-render: %s\n", why.c_str());
             return 2;
         }
+        if (width)
+            printer.width_dots = width;   // -w wins over the model's width
     }
 
     std::vector<uint8_t> data;
@@ -135,27 +146,32 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    zilt::render::Result r = zilt::render::decode(data.data(), data.size(), printer);
+    // The pictures are made row by row as they are written.
+    zilt::render::Result r = zilt::render::decode(data.data(), data.size(), printer, zilt::render::Ink::Rows);
+    for (const std::string &w : r.warnings)
+        std::fprintf(stderr, "zilt-render: warning: %s\n", w.c_str());
     if (list) {
-        for (const auto &c : r.commands)
-            std::printf("%08zx  %-26s %s\n", c.offset, hex(data.data() + c.offset, c.length, 8).c_str(),
-                        c.text.c_str());
+        for (const auto &cmd : r.commands)
+            std::printf("%08zx  %-26s %s\n", cmd.offset, hex(data.data() + cmd.offset, cmd.length, 8).c_str(), cmd.text.c_str());
     }
     if (!output.empty()) {
         for (size_t i = 0; i < r.pictures.size(); ++i) {
             std::string why, path = numbered(output, i, r.pictures.size());
-            if (!zilt::render::write_png(r.pictures[i], path, &why)) {
+            const auto &pic = r.pictures[i];
+            if (!zilt::render::write_png(pic, path, &why)) {
                 std::fprintf(stderr, "zilt-render: %s\n", why.c_str());
                 return 1;
             }
-            std::fprintf(stderr, "zilt-render: wrote %s (%d x %d dots)\n", path.c_str(), r.pictures[i].width, r.pictures[i].height);
+            std::fprintf(stderr, "zilt-render: wrote %s (%d x %d dots, %s of paper)\n", path.c_str(), pic.width, pic.height,
+                         paper_length(pic.height).c_str());
         }
     }
     if (!list && output.empty()) {
         std::printf("%s stream, %zu bytes, %zu commands\n", r.kind == zilt::render::StreamKind::Label ? "label" : "receipt",
                     data.size(), r.commands.size());
         for (const auto &p : r.pictures)
-            std::printf("  picture %d x %d dots, %zu marks\n", p.width, p.height, p.marks.size());
+            std::printf("  picture %d x %d dots, %s of paper, %zu marks\n", p.width, p.height, paper_length(p.height).c_str(),
+                        p.marks.size());
     }
     if (!r.ok) {
         std::fprintf(stderr, "zilt-render: %s\n", r.error.c_str());
