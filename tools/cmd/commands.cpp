@@ -2,6 +2,8 @@
 // the library's builders.
 #include "zilt_cmd.h"
 
+#include "numbers.h"
+
 #include <iconv.h>
 
 #include <cctype>
@@ -17,19 +19,19 @@ namespace {
 
 using names = std::initializer_list<std::pair<std::string_view, long>>;
 
+}  // namespace
+
 // Read a decimal (or 0x-prefixed hexadecimal) number in [lo, hi]; anything
 // else is a parameter error naming the argument.
 long number(const std::string &text, const std::string &what, long lo, long hi)
 {
-    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const char *digits = text.c_str() + (hex ? 2 : 0);
-    char *end = nullptr;
-    errno = 0;
-    long v = (*digits == '\0' || *digits == ' ' || *digits == '+') ? 0 : std::strtol(digits, &end, hex ? 16 : 10);
-    if (end == nullptr || *end != '\0' || errno != 0 || v < lo || v > hi)
+    long v = 0;
+    if (!zilt::tools::parse_number(text, lo, hi, &v))
         throw refusal{ZILT_ERR_PARAM, what + " '" + text + "'"};
     return v;
 }
+
+namespace {
 
 // A byte parameter: a name from the list or a number 0 to 255, which the
 // builder then checks against what the printer accepts.
@@ -58,15 +60,15 @@ long byte_opt(const words &w, const char *opt, long fallback, long hi = 255)
 const uint8_t *data_of(const std::string &s) { return reinterpret_cast<const uint8_t *>(s.data()); }
 
 // Reset the printer's settings and clear its buffer.
-int build_init(stream &s, const words &) { return put(s, 2, zilt_cmd_initialize_printer); }
+int build_init(stream &s, const words &) { return put(s, zilt_cmd_initialize_printer); }
 
 // Feed the paper by dots (ESC J, chained) or, with --lines, by lines (ESC d).
 int build_feed(stream &s, const words &w)
 {
     if (w.has("--lines"))
-        return put(s, 3, zilt_cmd_print_and_feed_n_line, number(w.args[0], "LINES", 0, 255));
+        return put(s, zilt_cmd_print_and_feed_n_line, number(w.args[0], "LINES", 0, 255));
     long dots = number(w.args[0], "DOTS", 0, INT_MAX);
-    return put(s, 3 * (static_cast<size_t>(dots) / 255 + 1), zilt_cmd_print_and_feed_paper, dots);
+    return put(s, zilt_cmd_print_and_feed_paper, dots);
 }
 
 // Cut the paper full or partial, after a feed when --feed is given.
@@ -75,8 +77,8 @@ int build_cut(stream &s, const words &w)
     long mode = w.args.empty() ? ZILT_CUTMODE_FULL
                                : choice(w.args[0], "MODE", {{"full", ZILT_CUTMODE_FULL}, {"partial", ZILT_CUTMODE_PARTIAL}});
     if (w.has("--feed"))
-        return put(s, 4, zilt_cmd_select_cut_mode_and_feed_paper, mode, byte_opt(w, "--feed", 0));
-    return put(s, 3, zilt_cmd_select_cut_mode_and_cut_paper, mode);
+        return put(s, zilt_cmd_select_cut_mode_and_feed_paper, mode, byte_opt(w, "--feed", 0));
+    return put(s, zilt_cmd_select_cut_mode_and_cut_paper, mode);
 }
 
 // Kick the cash drawer on connector pin 0 or 1.
@@ -84,39 +86,60 @@ int build_drawer(stream &s, const words &w)
 {
     constexpr long PULSE = 80;  // on and off time the filter uses too
     long on = byte_arg(w, 1, "ON", PULSE);
-    return put(s, 5, zilt_cmd_generate_pulse, byte_arg(w, 0, "PIN", 0), on, byte_arg(w, 2, "OFF", PULSE));
+    return put(s, zilt_cmd_generate_pulse, byte_arg(w, 0, "PIN", 0), on, byte_arg(w, 2, "OFF", PULSE));
 }
 
 // Sound the beeper.
 int build_beep(stream &s, const words &w)
 {
-    return put(s, 10, zilt_cmd_beep_integrated_beeper, byte_arg(w, 0, "COUNT", 1), byte_arg(w, 1, "ON", 3),
+    return put(s, zilt_cmd_beep_integrated_beeper, byte_arg(w, 0, "COUNT", 1), byte_arg(w, 1, "ON", 3),
                byte_arg(w, 2, "OFF", 3));
 }
 
 // Select the print density level.
 int build_density(stream &s, const words &w)
 {
-    return put(s, 7, zilt_cmd_select_the_print_density, byte_arg(w, 0, "LEVEL", 0));
+    return put(s, zilt_cmd_select_the_print_density, byte_arg(w, 0, "LEVEL", 0));
 }
 
 // Select the print speed level.
-int build_speed(stream &s, const words &w) { return put(s, 7, zilt_cmd_select_the_print_speed, byte_arg(w, 0, "LEVEL", 0)); }
+int build_speed(stream &s, const words &w) { return put(s, zilt_cmd_select_the_print_speed, byte_arg(w, 0, "LEVEL", 0)); }
 
 // Align what follows left, centred or right.
 int build_justify(stream &s, const words &w)
 {
     long n = choice(w.args[0], "WHERE", {{"left", 0}, {"center", 1}, {"centre", 1}, {"right", 2}});
-    return put(s, 3, zilt_cmd_select_justification, n);
+    int rc = put(s, zilt_cmd_select_justification, n);
+    if (rc == ZILT_SUCCESS)
+        s.justify = static_cast<int>(n % 48);
+    return rc;
 }
 
-// Print the graphics stored in the printer's NV memory under a two-character key.
+// A picture file, scaled and dithered as the options say.
+picture picture_arg(const stream &s, const words &w, const std::string &file)
+{
+    long width = w.has("--width") ? number(w.opts.at("--width"), "--width", 1, 65535) : 0;
+    dither how = w.has("--dither") ? (choice(w.opts.at("--dither"), "--dither", {{"threshold", 0}, {"floyd", 1}}) == 1 ? dither::floyd : dither::threshold)
+                                   : dither::floyd;
+    return load_picture(file, static_cast<int>(width), s.head, how);
+}
+
+// Print a picture as raster bands.
+int build_image(stream &s, const words &w) { return put_picture(s, picture_arg(s, w, w.args[0])); }
+
+// Print the graphics stored in the printer's NV memory under a two-character
+// key, or store a picture there.
 int build_logo(stream &s, const words &w)
 {
+    if (w.args[0] == "store") {
+        if (w.args.size() != 3)
+            throw refusal{ZILT_ERR_PARAM, "logo store needs KEY and FILE"};
+        return put_logo(s, w.args[1], picture_arg(s, w, w.args[2]));
+    }
     const std::string &key = w.args[0];
     if (key.size() != 2)
         throw refusal{ZILT_ERR_PARAM, "KEY '" + key + "'"};
-    return put(s, 11, zilt_cmd_print_the_specified_NV_graphics_data_gmode, static_cast<uint8_t>(key[0]),
+    return put(s, zilt_cmd_print_the_specified_NV_graphics_data_gmode, static_cast<uint8_t>(key[0]),
                static_cast<uint8_t>(key[1]), byte_arg(w, 1, "X", 1), byte_arg(w, 2, "Y", 1));
 }
 
@@ -134,16 +157,16 @@ int build_barcode(stream &s, const words &w)
     auto opt = [&](const char *name, names list) { return choice(w.opts.at(name), name, list); };
     int rc = ZILT_SUCCESS;
     if (rc == ZILT_SUCCESS && w.has("--hri"))
-        rc = put(s, 3, zilt_cmd_select_print_position_HRI_characters,
+        rc = put(s, zilt_cmd_select_print_position_HRI_characters,
                  opt("--hri", {{"none", 0}, {"above", 1}, {"below", 2}, {"both", 3}}));
     if (rc == ZILT_SUCCESS && w.has("--font"))
-        rc = put(s, 3, zilt_cmd_select_font_HRI_characters, opt("--font", {{"a", 0}, {"b", 1}}));
+        rc = put(s, zilt_cmd_select_font_HRI_characters, opt("--font", {{"a", 0}, {"b", 1}}));
     if (rc == ZILT_SUCCESS && w.has("--height"))
-        rc = put(s, 3, zilt_cmd_set_bar_code_height, byte_opt(w, "--height", 0));
+        rc = put(s, zilt_cmd_set_bar_code_height, byte_opt(w, "--height", 0));
     if (rc == ZILT_SUCCESS && w.has("--width"))
-        rc = put(s, 3, zilt_cmd_set_bar_code_width, byte_opt(w, "--width", 0));
+        rc = put(s, zilt_cmd_set_bar_code_width, byte_opt(w, "--width", 0));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, data.size() + 4, zilt_cmd_print_bar_code, m, data_of(data), static_cast<int>(data.size()));
+        rc = put(s, zilt_cmd_print_bar_code, m, data_of(data), static_cast<int>(data.size()));
     return rc;
 }
 
@@ -160,16 +183,16 @@ int build_qr(stream &s, const words &w)
     long level = w.has("--level")
                      ? choice(w.opts.at("--level"), "--level", {{"L", 48}, {"M", 49}, {"Q", 50}, {"H", 51}})
                      : 49;
-    int rc = put(s, 9, zilt_cmd_qr_select_the_model, model);
+    int rc = put(s, zilt_cmd_qr_select_the_model, model);
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_qr_set_the_size_of_module, byte_opt(w, "--size", 4));
+        rc = put(s, zilt_cmd_qr_set_the_size_of_module, byte_opt(w, "--size", 4));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_qr_select_the_error_correction_level, level);
+        rc = put(s, zilt_cmd_qr_select_the_error_correction_level, level);
     if (rc == ZILT_SUCCESS)
-        rc = put(s, data.size() + 8, zilt_cmd_qr_store_the_data_in_the_symbol_storage_area, data_of(data),
+        rc = put(s, zilt_cmd_qr_store_the_data_in_the_symbol_storage_area, data_of(data),
                  static_cast<int>(data.size()));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_qr_print_the_symbol_data_in_the_symbol_storage_area);
+        rc = put(s, zilt_cmd_qr_print_the_symbol_data_in_the_symbol_storage_area);
     return rc;
 }
 
@@ -182,22 +205,22 @@ int build_pdf417(stream &s, const words &w)
     // Error correction by level (0 to 8, sent as the ASCII digit) or by ratio.
     long ecc_mode = w.has("--level") ? 48 : 49;
     long ecc = w.has("--level") ? 48 + byte_opt(w, "--level", 0, 255 - 48) : byte_opt(w, "--ratio", 1);
-    int rc = put(s, 8, zilt_cmd_pdf417_set_the_number_of_columns_in_the_data_region, byte_opt(w, "--columns", 0));
+    int rc = put(s, zilt_cmd_pdf417_set_the_number_of_columns_in_the_data_region, byte_opt(w, "--columns", 0));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_pdf417_set_the_number_of_rows, byte_opt(w, "--rows", 0));
+        rc = put(s, zilt_cmd_pdf417_set_the_number_of_rows, byte_opt(w, "--rows", 0));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_pdf417_set_the_width_of_the_module, byte_opt(w, "--module", 3));
+        rc = put(s, zilt_cmd_pdf417_set_the_width_of_the_module, byte_opt(w, "--module", 3));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_pdf417_set_the_row_height, byte_opt(w, "--row-height", 3));
+        rc = put(s, zilt_cmd_pdf417_set_the_row_height, byte_opt(w, "--row-height", 3));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 9, zilt_cmd_pdf417_set_the_error_correction_level, ecc_mode, ecc);
+        rc = put(s, zilt_cmd_pdf417_set_the_error_correction_level, ecc_mode, ecc);
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_pdf417_select_the_options, w.has("--truncated") ? 1 : 0);
+        rc = put(s, zilt_cmd_pdf417_select_the_options, w.has("--truncated") ? 1 : 0);
     if (rc == ZILT_SUCCESS)
-        rc = put(s, data.size() + 8, zilt_cmd_pdf417_store_the_data_in_the_symbol_storage_area, data_of(data),
+        rc = put(s, zilt_cmd_pdf417_store_the_data_in_the_symbol_storage_area, data_of(data),
                  static_cast<int>(data.size() > SYMBOL_DATA_MAX ? SYMBOL_DATA_MAX + 1 : data.size()));
     if (rc == ZILT_SUCCESS)
-        rc = put(s, 8, zilt_cmd_pdf417_print_the_symbol_data_in_the_symbol_storage_area);
+        rc = put(s, zilt_cmd_pdf417_print_the_symbol_data_in_the_symbol_storage_area);
     return rc;
 }
 
@@ -256,29 +279,29 @@ int build_text(stream &s, const words &w)
             rc = builder();
     };
     if (w.has("--codepage"))
-        step([&] { return put(s, 3, zilt_cmd_select_character_code_table, byte_opt(w, "--codepage", 0)); });
+        step([&] { return put(s, zilt_cmd_select_character_code_table, byte_opt(w, "--codepage", 0)); });
     if (w.has("--bold"))
-        step([&] { return put(s, 3, zilt_cmd_turn_emphasized_mode_on_off, 1); });
+        step([&] { return put(s, zilt_cmd_turn_emphasized_mode_on_off, 1); });
     if (underline >= 0)
-        step([&] { return put(s, 3, zilt_cmd_turn_underline_mode_on_off, underline); });
+        step([&] { return put(s, zilt_cmd_turn_underline_mode_on_off, underline); });
     if (size >= 0)
-        step([&] { return put(s, 3, zilt_cmd_select_character_size, size); });
+        step([&] { return put(s, zilt_cmd_select_character_size, size); });
     // Chinese text goes in the double-byte mode; other high bytes need the
     // printer out of it, or it would read them in pairs.
     if (wide && gbk_family(charset))
-        step([&] { return put(s, 2, zilt_cmd_select_kanji_character_mode); });
+        step([&] { return put(s, zilt_cmd_select_kanji_character_mode); });
     else if (wide)
-        step([&] { return put(s, 2, zilt_cmd_cancel_kanji_character_mode); });
+        step([&] { return put(s, zilt_cmd_cancel_kanji_character_mode); });
     if (rc == ZILT_SUCCESS)
         s.bytes.insert(s.bytes.end(), text.begin(), text.end());
-    step([&] { return put(s, 1, zilt_cmd_print_and_line_feed); });
+    step([&] { return put(s, zilt_cmd_print_and_line_feed); });
     // The style ends with the line, so a later text starts plain.
     if (size >= 0)
-        step([&] { return put(s, 3, zilt_cmd_select_character_size, 0); });
+        step([&] { return put(s, zilt_cmd_select_character_size, 0); });
     if (underline > 0)
-        step([&] { return put(s, 3, zilt_cmd_turn_underline_mode_on_off, 0); });
+        step([&] { return put(s, zilt_cmd_turn_underline_mode_on_off, 0); });
     if (w.has("--bold"))
-        step([&] { return put(s, 3, zilt_cmd_turn_emphasized_mode_on_off, 0); });
+        step([&] { return put(s, zilt_cmd_turn_emphasized_mode_on_off, 0); });
     return rc;
 }
 
@@ -327,9 +350,19 @@ const std::vector<command> &commands()
         {"speed", 1, 1, {}, "speed LEVEL", "Select the print speed level, 0 to 9 (GS ( K).\n", build_speed, true},
         {"justify", 1, 1, {}, "justify left|center|right",
          "Align the following text, bar codes and symbols (ESC a).\n", build_justify, true},
-        {"logo", 1, 3, {}, "logo KEY [X Y]",
+        {"image", 1, 1, {"--width=", "--dither="}, "image FILE [--width DOTS] [--dither threshold|floyd]",
+         "Print the PNG picture FILE as raster bands (GS v 0), narrowed to their ink\n"
+         "and with white rows fed, as the driver prints a page. The picture is\n"
+         "scaled to DOTS wide (default: as it is, narrowed to the head when wider),\n"
+         "its height in proportion, and dithered to dots: threshold prints what is\n"
+         "darker than middle grey, floyd (the default) spreads each dot's error\n"
+         "to its neighbours (Floyd-Steinberg). Transparent parts stay white.\n",
+         build_image, true},
+        {"logo", 1, 3, {"--width=", "--dither="}, "logo KEY [X Y] | logo store KEY FILE [--width DOTS] [--dither threshold|floyd]",
          "Print the graphics stored in NV memory under the two-character KEY\n"
-         "(for example 01), scaled X by Y (1 or 2, default 1) (GS ( L).\n",
+         "(for example 01), scaled X by Y (1 or 2, default 1) (GS ( L). With store,\n"
+         "keep the PNG picture FILE there under KEY instead, made into dots as the\n"
+         "image command makes them; the printer keeps it when switched off.\n",
          build_logo, true},
         {"barcode", 2, 2, {"--hri=", "--font=", "--height=", "--width="},
          "barcode SYSTEM DATA [--hri none|above|below|both] [--font a|b] [--height DOTS] [--width N]",

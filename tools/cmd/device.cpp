@@ -2,8 +2,14 @@
 // and version conversations.
 #include "zilt_cmd.h"
 
+#include "numbers.h"
+
 #include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,10 +40,95 @@ struct device_fd {
     }
 };
 
-// Open a printer device node. A serial port is put in raw mode, so that no
-// byte of a command or a reply is translated or held back for a line end.
-int open_device(const std::string &path, int mode, device_fd &dev)
+// Longest wait for a network printer to take the connection when printing,
+// and for it to take the bytes of the stream.
+constexpr int PRINT_CONNECT_MS = 5000;
+constexpr int SEND_TIMEOUT_S = 10;
+
+// A device that could not be reached in time: the exit status and message differ.
+struct silent_device {
+    int waited_ms;
+};
+
+// Connect to socket://HOST[:PORT] (port 9100 by default; "[::1]:9100" for
+// IPv6), waiting at most timeout_ms for the printer to answer.
+int open_socket(const std::string &uri, int timeout_ms, device_fd &dev)
 {
+    std::string rest = uri.substr(9);
+    rest = rest.substr(0, rest.find_first_of("/?"));
+    std::string host = rest, port = "9100";
+    if (!rest.empty() && rest[0] == '[') {
+        size_t close = rest.find(']');
+        if (close == std::string::npos)
+            return EINVAL;
+        host = rest.substr(1, close - 1);
+        if (close + 1 < rest.size()) {
+            if (rest[close + 1] != ':')
+                return EINVAL;
+            port = rest.substr(close + 2);
+        }
+    } else if (size_t colon = rest.rfind(':'); colon != std::string::npos && rest.find(':') == colon) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+    }
+    long port_number = 0;
+    if (host.empty() || !zilt::tools::parse_number(port, 1, 65535, &port_number))
+        return EINVAL;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port_number).c_str(), &hints, &found) != 0 || !found)
+        return EHOSTUNREACH;
+    int err = ECONNREFUSED;
+    bool timed_out = false;
+    for (addrinfo *a = found; a; a = a->ai_next) {
+        int fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0) {
+            err = errno;
+            continue;
+        }
+        int rc = connect(fd, a->ai_addr, a->ai_addrlen);
+        if (rc != 0 && errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            int ready;
+            while ((ready = poll(&p, 1, timeout_ms)) < 0 && errno == EINTR) {
+            }
+            if (ready == 0) {
+                close(fd);
+                timed_out = true;
+                continue;
+            }
+            socklen_t len = sizeof err;
+            getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+            rc = err == 0 ? 0 : -1;
+        } else if (rc != 0) {
+            err = errno;
+        }
+        if (rc == 0) {
+            // Blocking again, with a bound on how long a write may wait.
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            timeval t{SEND_TIMEOUT_S, 0};
+            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+            dev.fd = fd;
+            freeaddrinfo(found);
+            return 0;
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    if (timed_out)
+        throw silent_device{timeout_ms};
+    return err;
+}
+
+// Open a printer device node or connect to a network printer. A serial port
+// is put in raw mode, so that no byte of a command or a reply is translated
+// or held back for a line end.
+int open_device(const std::string &path, int mode, device_fd &dev, int timeout_ms)
+{
+    if (path.rfind("socket://", 0) == 0)
+        return open_socket(path, timeout_ms, dev);
     dev.fd = open(path.c_str(), mode | O_NOCTTY | O_CLOEXEC);
     if (dev.fd < 0)
         return errno;
@@ -52,6 +143,13 @@ int open_device(const std::string &path, int mode, device_fd &dev)
             return errno;
     }
     return 0;
+}
+
+// Report a printer that did not take the connection in time.
+int silent_error(const std::string &path, const silent_device &s)
+{
+    std::fprintf(stderr, "zilt-cmd: %s: the printer did not answer the connection within %d ms\n", path.c_str(), s.waited_ms);
+    return EXIT_SILENT;
 }
 
 // Write all the bytes, however the device takes them.
@@ -164,9 +262,13 @@ int write_output(const std::string &device, const std::string &file, const std::
     device_fd dev;
     std::string path = device.empty() ? file : device;
     int err = 0;
-    if (!device.empty())
-        err = open_device(device, O_WRONLY, dev);
-    else if (!file.empty())
+    try {
+        if (!device.empty())
+            err = open_device(device, O_WRONLY, dev, PRINT_CONNECT_MS);
+    } catch (const silent_device &sd) {
+        return silent_error(device, sd);
+    }
+    if (device.empty() && !file.empty())
         err = (dev.fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) < 0 ? errno : 0;
     if (err != 0)
         return system_error(path, err);
@@ -188,8 +290,8 @@ int query_status(uint32_t flags, const std::string &device, int timeout_ms, bool
     std::vector<uint8_t> requests[4];
     for (size_t i = 0; i < 4; ++i) {
         stream s{flags, {}};
-        int rc = STATUS_REQUESTS[i].dle_eot ? put(s, 3, zilt_cmd_transmit_real_time_status, STATUS_REQUESTS[i].dle_eot)
-                                            : put(s, 3, zilt_cmd_transmit_status, 1);
+        int rc = STATUS_REQUESTS[i].dle_eot ? put(s, zilt_cmd_transmit_real_time_status, STATUS_REQUESTS[i].dle_eot)
+                                            : put(s, zilt_cmd_transmit_status, 1);
         if (rc != ZILT_SUCCESS) {
             std::fprintf(stderr, "zilt-cmd: status: %s\n", error_text(rc).c_str());
             return EXIT_USAGE;
@@ -198,8 +300,12 @@ int query_status(uint32_t flags, const std::string &device, int timeout_ms, bool
     }
 
     device_fd dev;
-    if (int err = open_device(device, O_RDWR, dev); err != 0)
-        return system_error(device, err);
+    try {
+        if (int err = open_device(device, O_RDWR, dev, timeout_ms); err != 0)
+            return system_error(device, err);
+    } catch (const silent_device &sd) {
+        return silent_error(device, sd);
+    }
     discard_input(dev.fd);
     bool garbled = false;
     bool known[4] = {};
@@ -234,13 +340,17 @@ int query_status(uint32_t flags, const std::string &device, int timeout_ms, bool
 int query_version(uint32_t flags, const std::string &device, int timeout_ms, bool json)
 {
     stream s{flags, {}};
-    if (int rc = put(s, 16, zilt_cmd_transmit_printer_version); rc != ZILT_SUCCESS) {
+    if (int rc = put(s, zilt_cmd_transmit_printer_version); rc != ZILT_SUCCESS) {
         std::fprintf(stderr, "zilt-cmd: version: %s\n", error_text(rc).c_str());
         return EXIT_USAGE;
     }
     device_fd dev;
-    if (int err = open_device(device, O_RDWR, dev); err != 0)
-        return system_error(device, err);
+    try {
+        if (int err = open_device(device, O_RDWR, dev, timeout_ms); err != 0)
+            return system_error(device, err);
+    } catch (const silent_device &sd) {
+        return silent_error(device, sd);
+    }
     discard_input(dev.fd);
     if (int err = write_all(dev.fd, s.bytes.data(), s.bytes.size()); err != 0)
         return system_error(device, err);

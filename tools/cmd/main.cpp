@@ -3,6 +3,13 @@
 // status and firmware version from a device.
 #include "zilt_cmd.h"
 
+#include "model_lookup.h"
+#include "numbers.h"
+
+#include <getopt.h>
+
+#include <cctype>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,15 +34,17 @@ struct request {
 void print_usage(FILE *to)
 {
     std::fprintf(to,
-                 "usage: zilt-cmd [--model IDENTITY] [--device PATH | -o FILE] COMMAND [ARGS] [COMMAND [ARGS] ...]\n"
-                 "       zilt-cmd status|version --device PATH [--timeout MS] [--json]\n"
+                 "usage: zilt-cmd [--model IDENTITY] [--device DEVICE | -o FILE] COMMAND [ARGS] [COMMAND [ARGS] ...]\n"
+                 "       zilt-cmd status|version --device DEVICE [--timeout MS] [--json]\n"
                  "       zilt-cmd help [COMMAND]\n"
                  "\n"
                  "Writes the printer commands to standard output (for lp -o raw), to FILE,\n"
-                 "or straight to the device node PATH (a USB printer or serial port).\n"
+                 "or straight to the printer DEVICE: a device node (a USB printer or serial\n"
+                 "port) or a network printer as socket://HOST[:PORT] (port 9100 by default).\n"
                  "\n"
-                 "  --model IDENTITY  printer model of the catalogue (default \"%s\")\n"
-                 "  --device PATH     printer device node\n"
+                 "  --model IDENTITY  printer model of the catalogue, by identity or model\n"
+                 "                    name (default \"%s\")\n"
+                 "  --device DEVICE   printer device node, or socket://HOST[:PORT]\n"
                  "  -o FILE           write the commands to FILE\n"
                  "  -h, --help        this text; COMMAND --help describes a command\n"
                  "\n"
@@ -59,58 +68,88 @@ int usage_error(const std::string &text)
     return EXIT_USAGE;
 }
 
-// Whether a word of the command line is an option rather than an argument.
-bool is_option(const std::string &a) { return a == "-o" || a == "-h" || (a.size() > 2 && a.compare(0, 2, "--") == 0); }
+// getopt_long's table for a command: its own options first, then the
+// global ones, which may come anywhere on the line.
+struct option_table {
+    std::vector<std::string> names;
+    std::vector<option> longs;
+};
 
-// Whether the command takes the option, and whether it takes a value.
-bool command_option(const command &c, const std::string &opt, bool &takes_value)
+constexpr int OPT_MODEL = 1000, OPT_DEVICE = 1001, OPT_COMMAND = 2000;
+
+option_table options_for(const command *c)
 {
-    for (const std::string &o : c.options) {
-        if (o == opt || o == opt + "=") {
-            takes_value = o.back() == '=';
-            return true;
-        }
-    }
-    return false;
+    option_table t;
+    if (c)
+        for (const std::string &o : c->options)
+            t.names.push_back(o.back() == '=' ? o.substr(2, o.size() - 3) : o.substr(2));
+    for (size_t i = 0; i < t.names.size(); ++i)
+        t.longs.push_back({t.names[i].c_str(), c->options[i].back() == '=' ? required_argument : no_argument, nullptr,
+                           OPT_COMMAND + static_cast<int>(i)});
+    // A command's own option of the same name (qr --model) comes first and wins.
+    t.longs.push_back({"model", required_argument, nullptr, OPT_MODEL});
+    t.longs.push_back({"device", required_argument, nullptr, OPT_DEVICE});
+    t.longs.push_back({"help", no_argument, nullptr, 'h'});
+    t.longs.push_back({nullptr, 0, nullptr, 0});
+    return t;
 }
 
 // Sort the command line into global options and commands with their words.
+// Each stretch of options is read by getopt_long, with the table of the
+// command it belongs to; the words between them are arguments or commands.
 // Returns -1 when it is good, else the exit status (help printed: 0).
 int parse(int argc, char **argv, request &r)
 {
     const command *current = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (is_option(a)) {
-            bool takes_value = false;
-            std::string *global = a == "--model" ? &r.model : a == "--device" ? &r.device : a == "-o" ? &r.file : nullptr;
-            if (a == "--help" || a == "-h") {
+    int at = 1;
+    while (at <= argc) {
+        // getopt_long reads argv[at..] as a new vector whose first word it skips.
+        option_table t = options_for(current);
+        optind = 0;
+        opterr = 0;
+        int sub_argc = argc - at + 1;
+        char **sub_argv = argv + at - 1;
+        int c;
+        int word_at = -1;   // a negative number read as an option: it is a word
+        while ((c = getopt_long(sub_argc, sub_argv, "+:ho:", t.longs.data(), nullptr)) != -1) {
+            std::string word = sub_argv[optind - 1];
+            if (c == '?' && word.size() > 1 && word[0] == '-' && std::isdigit(static_cast<unsigned char>(word[1]))) {
+                word_at = at - 1 + optind - 1;
+                break;
+            }
+            if (c == 'h') {
                 if (current)
                     print_command_help(*current);
                 else
                     print_usage(stdout);
                 return EXIT_OK;
             }
-            if (current && command_option(*current, a, takes_value)) {
-                if (takes_value && i + 1 >= argc)
-                    return usage_error(std::string(current->name) + ": " + a + " needs a value");
-                r.list.back().opts[a] = takes_value ? argv[++i] : "";
-            } else if (global) {
-                if (i + 1 >= argc)
-                    return usage_error(a + " needs a value");
-                *global = argv[++i];
-            } else {
-                return usage_error("unknown option '" + a + "'" + (current ? std::string(" for ") + current->name : ""));
-            }
-            continue;
+            if (c == ':')
+                return usage_error((current && word.rfind("--", 0) == 0 && !find_command(word) ? std::string(current->name) + ": " : "") +
+                                   word + " needs a value");
+            if (c == '?')
+                return usage_error("unknown option '" + word + "'" + (current ? std::string(" for ") + current->name : ""));
+            if (c == 'o')
+                r.file = optarg;
+            else if (c == OPT_MODEL)
+                r.model = optarg;
+            else if (c == OPT_DEVICE)
+                r.device = optarg;
+            else
+                r.list.back().opts[current->options[c - OPT_COMMAND].substr(0, 2 + t.names[c - OPT_COMMAND].size())] = optarg ? optarg : "";
         }
-        // Arguments: the required ones whatever they say, optional ones up to
-        // the next command name; help's argument is a command name.
+        at = word_at >= 0 ? word_at : at + optind - 1;
+        if (at >= argc)
+            break;
+        // A word: the required arguments whatever they say, optional ones up
+        // to the next command name; help's argument is a command name.
+        std::string a = argv[at];
         if (current) {
             int have = static_cast<int>(r.list.back().args.size());
             bool help = r.list.back().name == "help";
             if (have < current->min_args || (have < current->max_args && (help || !find_command(a)))) {
                 r.list.back().args.push_back(a);
+                ++at;
                 continue;
             }
         }
@@ -118,6 +157,7 @@ int parse(int argc, char **argv, request &r)
         if (!current)
             return usage_error("unknown command '" + a + "'");
         r.list.push_back(words{a, {}, {}});
+        ++at;
     }
     for (const words &w : r.list) {
         const command &c = *find_command(w.name);
@@ -163,9 +203,8 @@ int run_query(const request &r, uint32_t flags)
         return usage_error(w.name + " needs --device PATH");
     int timeout = DEFAULT_TIMEOUT_MS;
     if (w.has("--timeout")) {
-        char *end = nullptr;
-        long t = std::strtol(w.opts.at("--timeout").c_str(), &end, 10);
-        if (*end != '\0' || end == w.opts.at("--timeout").c_str() || t < 1 || t > 600000)
+        long t = 0;
+        if (!zilt::tools::parse_number(w.opts.at("--timeout"), 1, 600000, &t))
             return library_error(w.name, ZILT_ERR_PARAM, "--timeout '" + w.opts.at("--timeout") + "'");
         timeout = static_cast<int>(t);
     }
@@ -174,16 +213,15 @@ int run_query(const request &r, uint32_t flags)
     return query_version(flags, r.device, timeout, w.has("--json"));
 }
 
-// The class word of the model named on the command line, by identity or name.
-int model_flags(const std::string &name, uint32_t &flags)
+// The class word and width of the model named on the command line.
+int model_flags(const std::string &name, uint32_t &flags, int &width)
 {
     zilt_printer_model *model = nullptr;
-    int rc = zilt_printer_model_creator_by_identity(name.c_str(), &model);
-    if (rc != ZILT_SUCCESS)
-        rc = zilt_printer_model_creator2(name.c_str(), &model);
+    int rc = zilt::tools::find_model(name, &model);
     if (rc != ZILT_SUCCESS)
         return rc;
     flags = static_cast<uint32_t>(model->printer_class);
+    width = model->width;
     zilt_printer_model_destroy(model);
     return ZILT_SUCCESS;
 }
@@ -204,12 +242,13 @@ int main(int argc, char **argv)
             return run_help(w);
 
     uint32_t flags = 0;
-    if (int rc = model_flags(r.model, flags); rc != ZILT_SUCCESS)
+    int head = 0;
+    if (int rc = model_flags(r.model, flags, head); rc != ZILT_SUCCESS)
         return library_error("--model", rc, "'" + r.model + "'");
     if (!find_command(r.list.front().name)->build)
         return run_query(r, flags);
 
-    stream out{flags, {}};
+    stream out{flags, {}, 0, head};
     for (const words &w : r.list) {
         const command &c = *find_command(w.name);
         if (!c.build)

@@ -4,21 +4,15 @@
 
 #include "escpos.h"
 #include "model_lookup.h"
+#include "quirks.h"
 
 #include <zilt/zilt.h>
 
 #include <cups/ppd.h>
 
 namespace zilt::render {
-namespace {
 
-// The receipt control boards that take their rows as GS W and ESC * b.
-bool raster_by_area_width(uint32_t id) { return id == ZILT_MODEL_ID_GX12 || id == ZILT_MODEL_ID_GX19; }
-
-} // namespace
-
-// The model whose page-mode area command carries an extra zero byte.
-bool pads_page_area(uint32_t model_id) { return model_id == 0x1102; }
+bool pads_page_area(uint32_t model_id) { return zilt::tools::pads_page_area(model_id); }
 
 bool printer_from_model(const std::string &identity, const std::string &ppd_path, Printer &printer, std::string *why)
 {
@@ -41,7 +35,7 @@ bool printer_from_model(const std::string &identity, const std::string &ppd_path
     uint32_t cls = static_cast<uint32_t>(model->printer_class);
     printer.kind = (cls & ZILT_CLASS_ESCPOS) ? StreamKind::Receipt : (cls & ZILT_CLASS_TSPL) ? StreamKind::Label : StreamKind::Auto;
     uint32_t id = ZILT_CLASS_MODEL_ID(cls);
-    printer.control_board = raster_by_area_width(id);
+    printer.control_board = zilt::tools::raster_by_area_width(id);
     printer.model_id = id;
     zilt_printer_model_destroy(model);
     return true;
