@@ -2,10 +2,9 @@
 // compared pixel by pixel with the pictures kept in tests/render/golden.
 // ZILT_UPDATE_GOLDEN=1 rewrites them (look at them before committing).
 #include "decode.h"
+#include "streams.hpp"
 
 #include <zilt/zilt.h>
-
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -19,43 +18,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t ESC = ZILT_CLASS_ESCPOS;
-
-struct Rgb {
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> px;
-};
-
-bool read_png(const std::string &path, Rgb &img)
-{
-    std::unique_ptr<FILE, int (*)(FILE *)> f(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!f)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, f.get());
-    png_read_info(png, info);
-    img.width = png_get_image_width(png, info);
-    img.height = png_get_image_height(png, info);
-    // Palette, grey and 1-bit pictures all compare as 8-bit RGB.
-    png_set_expand(png);
-    png_set_gray_to_rgb(png);
-    png_set_strip_16(png);
-    png_set_strip_alpha(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != img.width * 3) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    img.px.resize(static_cast<size_t>(img.width) * img.height * 3);
-    for (unsigned y = 0; y < img.height; ++y)
-        png_read_row(png, &img.px[static_cast<size_t>(y) * img.width * 3], nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
 
 template <class F>
 void add(Bytes &s, F build)
@@ -111,22 +73,7 @@ void check_golden(const Bytes &stream, const zilt::render::Printer &printer, con
     auto r = zilt::render::decode(stream.data(), stream.size(), printer);
     ASSERT_TRUE(r.ok) << r.error;
     ASSERT_EQ(r.pictures.size(), 1u);
-    std::string golden = std::string(ZILT_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
-    std::string actual = std::string(ZILT_BINARY_DIR) + "/" + name + ".actual.png";
-    std::string why;
-    ASSERT_TRUE(zilt::render::write_png(r.pictures[0], actual, &why)) << why;
-    if (const char *u = std::getenv("ZILT_UPDATE_GOLDEN"); u && *u == '1') {
-        ASSERT_TRUE(zilt::render::write_png(r.pictures[0], golden, &why)) << why;
-    }
-    Rgb want, got;
-    ASSERT_TRUE(read_png(golden, want)) << golden;
-    ASSERT_TRUE(read_png(actual, got)) << actual;
-    ASSERT_EQ(got.width, want.width);
-    ASSERT_EQ(got.height, want.height);
-    size_t differ = 0;
-    for (size_t i = 0; i < got.px.size(); ++i)
-        differ += got.px[i] != want.px[i];
-    EXPECT_EQ(differ, 0u) << "picture differs from " << golden << "; see " << actual;
+    zrt::check_golden(r.pictures[0], name);
 }
 
 TEST(Golden, Receipt) { check_golden(receipt_stream(), {384, zilt::render::StreamKind::Receipt, false}, "receipt"); }
