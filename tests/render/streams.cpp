@@ -63,8 +63,9 @@ void check_golden(const zilt::render::Picture &pic, const std::string &name)
     std::string actual = std::string(ZILT_BINARY_DIR) + "/" + name + ".actual.png";
     std::string why;
     ASSERT_TRUE(zilt::render::write_png(pic, actual, &why)) << why;
-    if (const char *u = std::getenv("ZILT_UPDATE_GOLDEN"); u && *u == '1')
+    if (const char *u = std::getenv("ZILT_UPDATE_GOLDEN"); u && *u == '1') {
         ASSERT_TRUE(zilt::render::write_png(pic, golden, &why)) << why;
+    }
     Rgb want, got;
     ASSERT_TRUE(read_png(golden, want)) << golden;
     ASSERT_TRUE(read_png(actual, got)) << actual;
