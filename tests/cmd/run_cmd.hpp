@@ -18,10 +18,14 @@ struct run_result {
     std::string out;
     std::string err;
     long ms = 0;       // wall time of the run
+    long max_rss_kb = 0;
 };
 
 // Run zilt-cmd with the arguments; a run that takes over 30 s is killed.
 run_result run_cmd(const std::vector<std::string> &args);
+// The same for another program; `input` is its standard input (a file path,
+// or /dev/null when empty). Its peak memory is in max_rss_kb.
+run_result run_program(const std::string &path, const std::vector<std::string> &args, const std::string &input = "");
 
 // Bytes from hexadecimal text such as "1B 40 0A".
 std::string hex_bytes(const std::string &hex);
@@ -53,6 +57,31 @@ struct fake_printer {
 
     int master_ = -1;
     int slave_ = -1;  // held open so that the master never sees a hang-up
+    reply_map replies_;
+    std::mutex lock_;
+    std::string received_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A network printer on a loopback port: it takes connections one after the
+// other, records what arrives and answers each request with the reply mapped
+// to it.
+struct network_printer {
+    explicit network_printer(reply_map replies);
+    ~network_printer();
+    network_printer(const network_printer &) = delete;
+    network_printer &operator=(const network_printer &) = delete;
+
+    std::string received(size_t want = 0, int wait_ms = 0);
+    std::string uri() const { return "socket://127.0.0.1:" + std::to_string(port); }
+
+    int port = 0;
+
+  private:
+    void serve();
+
+    int listener_ = -1;
     reply_map replies_;
     std::mutex lock_;
     std::string received_;

@@ -133,6 +133,8 @@ bool write_rows(FILE *f, const Picture &pic, int width, long height, bool marks,
         return false;
     }
     png_init_io(png, f);
+    // A strip of receipt paper may be taller than libpng's default bound of a million rows.
+    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
     // Rows go out unfiltered: a long strip of paper is mostly white and
     // compresses well without the filter search.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
