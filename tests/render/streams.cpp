@@ -57,9 +57,9 @@ bool read_png(const std::string &path, Rgb &img)
     return true;
 }
 
-void check_golden(const zilt::render::Picture &pic, const std::string &name)
+void check_golden(const zilt::render::Picture &pic, const std::string &name, const std::string &folder)
 {
-    std::string golden = std::string(ZILT_SOURCE_DIR) + "/tests/render/golden/" + name + ".png";
+    std::string golden = std::string(ZILT_SOURCE_DIR) + "/" + folder + "/" + name + ".png";
     std::string actual = std::string(ZILT_BINARY_DIR) + "/" + name + ".actual.png";
     std::string why;
     ASSERT_TRUE(zilt::render::write_png(pic, actual, &why)) << why;

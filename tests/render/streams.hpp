@@ -63,8 +63,9 @@ struct Rgb {
 };
 bool read_png(const std::string &path, Rgb &img);
 
-// Compare zilt-render's PNG of a picture with tests/render/golden/NAME.png;
-// ZILT_UPDATE_GOLDEN=1 rewrites the golden picture (look at it before committing).
-void check_golden(const zilt::render::Picture &pic, const std::string &name);
+// Compare zilt-render's PNG of a picture with FOLDER/NAME.png of the source
+// tree; ZILT_UPDATE_GOLDEN=1 rewrites the golden picture (look at it before
+// committing).
+void check_golden(const zilt::render::Picture &pic, const std::string &name, const std::string &folder = "tests/render/golden");
 
 } // namespace zrt
