@@ -191,6 +191,10 @@ int put_picture(stream &s, const picture &p)
             auto b = row_bytes(p, y + r, xbytes);
             s.bytes.insert(s.bytes.end(), b.begin(), b.end());
         }
+        // The control boards take each band closed by an empty feed.
+        if (board)
+            if (int rc = put(s, zilt_cmd_print_and_feed_paper, 0); rc != ZILT_SUCCESS)
+                return rc;
         y += rows;
     }
     // White rows at the bottom belong to the picture too.
