@@ -3,10 +3,17 @@
 // label printers the label setup and the print command.
 #include "hook.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include <zilt/types.h>
 
@@ -75,8 +82,9 @@ void option_feed(zilt_dev_t *prt, int rows)
 // Distance option scaled by a whole factor, without overflow.
 int64_t scaled(int32_t option, int factor) { return static_cast<int64_t>(option) * factor; }
 
-// The beeper, drawer and logo actions a job asks for at one end of the document.
-void document_actions(zilt_dev_t *prt, int when)
+// The beeper and drawer actions a job asks for at one end of the document:
+// once a job, however many copies it prints.
+void job_actions(zilt_dev_t *prt, int when)
 {
     const zilt_printer_option_t *o = prt->devoptions;
     if (o->beepcontrol == when)
@@ -85,6 +93,12 @@ void document_actions(zilt_dev_t *prt, int when)
         print_open_drawer(prt, DRAWER1_PIN);
     if (o->drawer2 == when)
         print_open_drawer(prt, DRAWER2_PIN);
+}
+
+// The stored logo at one end of the document: on every copy.
+void copy_logo(zilt_dev_t *prt, int when)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
     if (o->printlogo == when) {
         // Justification stays with the printer and applies to image bands
         // too: bands narrowed to their ink would come out centred or right
@@ -98,6 +112,49 @@ void document_actions(zilt_dev_t *prt, int when)
     }
 }
 
+// A file nobody else can open, gone once closed: in the scheduler's folder
+// for temporary files (TMPDIR), else /tmp.
+std::FILE *anonymous_file()
+{
+    const char *dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/zilt-copy-XXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0)
+        return nullptr;
+    unlink(path.c_str());
+    std::FILE *file = fdopen(fd, "w+b");
+    if (file == nullptr)
+        close(fd);
+    return file;
+}
+
+// Keep what the printer is sent from here on, when the job has further
+// copies to print from it: from the first page on (the stored logo at the
+// start of each copy is sent anew).
+void keep_copy(zilt_dev_t *prt)
+{
+    zilt_job_state &job = *prt->job;
+    if (job.copies <= 1 || job.copy != nullptr)
+        return;
+    job.copy = anonymous_file();
+    if (job.copy == nullptr)
+        error_system("cannot keep the receipt for its further copies", errno);
+    trace("\tcopies:%u, the first one is kept for the others.\n", job.copies);
+}
+
+// Send the kept copy to the printer again.
+void send_kept_copy(zilt_dev_t *prt, std::FILE *copy)
+{
+    if (std::fflush(copy) != 0 || std::fseek(copy, 0, SEEK_SET) != 0)
+        error_system("cannot read back the receipt for its further copies", errno);
+    char buf[1 << 16];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, copy)) > 0)
+        printer_write(prt, buf, n);
+    if (std::ferror(copy))
+        error_system("cannot read back the receipt for its further copies", errno);
+}
+
 // Set the printer up for a receipt job and run the start actions.
 void receipt_start(zilt_dev_t *prt)
 {
@@ -108,7 +165,10 @@ void receipt_start(zilt_dev_t *prt)
         printer_set_density(prt);
     if (o->linespacing != -1)
         printer_set_linespacing(prt);
-    document_actions(prt, AT_DOC_START);
+    job_actions(prt, AT_DOC_START);
+    copy_logo(prt, AT_DOC_START);
+    prt->job->doc_started = true;
+    keep_copy(prt);
 }
 
 // Label printers: the label stock, darkness and placement, then a clear image buffer.
@@ -190,11 +250,43 @@ void receipt_end(zilt_dev_t *prt)
     trace("\tticketmode:%d.\n", o->ticketmode);
     if (o->ticketmode == 0)
         trace("\tticketmode:False.\n");
-    document_actions(prt, AT_DOC_END);
-    receipt_closing(prt);
+    // The copy is whole: each further copy is its bytes again, and every
+    // copy ends with the closing action; the end actions come once, last.
+    zilt_job_state &job = *prt->job;
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> copy(job.copy, std::fclose);
+    job.copy = nullptr;
+    const unsigned copies = copy != nullptr ? job.copies : 1;
+    const int64_t fed = job.fed_since_ink;
+    for (unsigned k = 1; k <= copies; ++k) {
+        if (k > 1) {
+            if (job.cancelled != nullptr && *job.cancelled) {
+                trace("\tcancelled before copy %u of %u.\n", k, copies);
+                return;
+            }
+            trace("\tcopy %u of %u.\n", k, copies);
+            copy_logo(prt, AT_DOC_START);
+            send_kept_copy(prt, copy.get());
+            job.fed_since_ink = fed;
+        }
+        if (k == copies)
+            job_actions(prt, AT_DOC_END);
+        copy_logo(prt, AT_DOC_END);
+        receipt_closing(prt);
+        if (k < copies)
+            printer_flush(prt);
+    }
 }
 
 }  // namespace
+
+void set_copies(zilt_dev_t *prt, unsigned copies, const volatile sig_atomic_t *cancelled)
+{
+    zilt_engine_bind scope(&prt->io);
+    prt->job->copies = std::clamp(copies, 1u, MAX_COPIES);
+    prt->job->cancelled = cancelled;
+    if (prt->job->doc_started && receipt_class(prt->devoptions))
+        keep_copy(prt);
+}
 
 // Send the job settings and start actions (receipt) or the label setup.
 void start_doc(zilt_dev_t *prt)

@@ -1,7 +1,19 @@
 // What is sent around the raster data: document start and end, page start and end.
 #pragma once
 
+#include <csignal>
+
 #include "devmode.h"
+
+// Most copies of one job, as the scheduler allows by default.
+constexpr unsigned MAX_COPIES = 9999;
+
+// A receipt job of `copies` copies that come apart: the first copy's
+// printer bytes are kept as they go out and sent again for the others, and
+// each copy ends with the closing feed and cut; the beeper and drawers act
+// once. No further copy starts once *cancelled is set (may be null). Call
+// before the first page (before or after start_doc); at most MAX_COPIES.
+void set_copies(zilt_dev_t *prt, unsigned copies, const volatile sig_atomic_t *cancelled);
 
 // Send the job settings and start actions (receipt) or the label setup.
 void start_doc(zilt_dev_t *prt);

@@ -3,7 +3,9 @@
 // jobs in different threads never share any of it.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <memory>
 
@@ -40,4 +42,17 @@ struct zilt_job_state {
     int widest_page = 0;
     // Dot rows fed since the last printed row: how far it is past the print line.
     int64_t fed_since_ink = 0;
+
+    // Copies that come apart: each copy is the document's printer bytes
+    // followed by the closing feed and cut. The first copy's bytes are kept
+    // in `copy` as they go out and sent again for the others.
+    unsigned copies = 1;
+    bool doc_started = false;  // start_doc has run: keep from now on
+    const volatile sig_atomic_t *cancelled = nullptr;  // stop between copies once set
+    std::FILE *copy = nullptr;
+    ~zilt_job_state()
+    {
+        if (copy != nullptr)
+            std::fclose(copy);
+    }
 };

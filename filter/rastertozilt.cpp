@@ -125,12 +125,14 @@ struct job_resources {
     }
 };
 
-// Convert every receipt page of the stream until its end or a cancel.
-void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras)
+// Convert every receipt page of the stream until its end or a cancel; the
+// first page's header has been read already when `have_first` is set.
+void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras, const cups_page_header_t &first, bool have_first)
 {
-    cups_page_header_t header;
+    cups_page_header_t header = first;
     int page = 0;
-    while (cupsRasterReadHeader(ras, &header) && !cancel_flag) {
+    bool more = have_first;
+    for (; more && !cancel_flag; more = cupsRasterReadHeader(ras, &header) != 0) {
         ++page;
         say("PAGE: %d %d\n", page, static_cast<int>(header.NumCopies));
         dump_header(header);
@@ -205,8 +207,19 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     start_doc(prt);
     trace("\tstart_doc.\n");
 
+    // The scheduler leaves a receipt job's copies to the printer (the PPD
+    // says so): the first page's NumCopies is how many of the document to
+    // print, each ending with its own feed and cut.
+    cups_page_header_t first{};
+    bool have_first = false;
+    if (receipt_class(prt->devoptions)) {
+        have_first = cupsRasterReadHeader(job.ras, &first) != 0;
+        if (have_first)
+            set_copies(prt, first.NumCopies, &cancel_flag);
+    }
+
     if (receipt_class(prt->devoptions))
-        receipt_pages(prt, job.ras);
+        receipt_pages(prt, job.ras, first, have_first);
     else if (label_class(prt->devoptions))
         label_page(prt, job.ras);
     if (cancel_flag)

@@ -13,6 +13,8 @@
 #include <cups/cups.h>
 #include <zilt/error.h>
 
+#include "job_state.h"
+
 namespace {
 
 constexpr int LINE_SIZE = 255;
@@ -287,7 +289,14 @@ int msgerrno(int level, int error_no) { return report_code(level, error_no, null
 int msgerrno2(int level, int error_no, const char *error_info) { return report_code(level, error_no, error_info); }
 
 // Send command bytes to the job's printer.
-void printer_write(const zilt_dev_t *prt, const void *data, size_t size) { prt->io.write(prt->io.ctx, data, size); }
+void printer_write(const zilt_dev_t *prt, const void *data, size_t size)
+{
+    prt->io.write(prt->io.ctx, data, size);
+    // The copy being kept for the job's further copies.
+    std::FILE *copy = prt->job != nullptr ? prt->job->copy : nullptr;
+    if (copy != nullptr && size > 0 && std::fwrite(data, size, 1, copy) != 1)
+        error_system("cannot keep the receipt for its further copies", errno);
+}
 
 // Push what the job has sent so far on to the printer.
 void printer_flush(const zilt_dev_t *prt)

@@ -277,6 +277,9 @@ void printer_block(std::FILE *out, const printer &p)
     std::fprintf(out, "\n{\n  Manufacturer \"%s\"\n  ModelName \"%s\"\n  ModelNumber %d\n  PCFileName \"%s\"\n",
                  maker(p.row->identity).c_str(), p.row->identity, p.row->id, file_name(p.row->identity).c_str());
     std::fprintf(out, "  Attribute NickName \"\" \"%s\"\n", p.row->description);
+    // The receipt filter prints a job's copies itself, each cut apart; CUPS
+    // would send them as more pages of one receipt.
+    std::fprintf(out, "  ManualCopies %s\n", p.label ? "Yes" : "No");
     if (p.label)
         label_media(out, p);
     else

@@ -97,6 +97,33 @@ TEST(ReceiptHooks, EveryPageEndsWithItsFeedWhenEveryPageIsCut)
     EXPECT_EQ(to_hex(r.out), to_hex(one + one + white_feed(16)));
 }
 
+// The copies a job asks for in its raster come apart: each is the whole
+// document and the closing feed and cut; the drawers open once a job.
+TEST(ReceiptHooks, CopiesComeApartEachWithItsClosingAction)
+{
+    known_page page = page_inked(72, 30, 0, 30, 4);
+    const std::string pages = bands(page, {{0, 24, 4}, {24, 6, 4}}) + bands(page, {{0, 24, 4}, {24, 6, 4}});
+    const std::string closing = white_feed(120) + cut(0);
+    const std::string drawer1 = hex_bytes("1b 70 00 50 50"), drawer2 = hex_bytes("1b 70 01 50 50");
+    struct {
+        unsigned copies;
+        std::string expect;
+    } cases[] = {
+        {1, drawer1 + pages + drawer2 + closing},
+        {3, drawer1 + pages + closing + pages + closing + pages + drawer2 + closing},
+        // A raster asking for none prints one.
+        {0, drawer1 + pages + drawer2 + closing},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.copies);
+        raster_page first = page.raster();
+        first.header.NumCopies = c.copies;
+        result r = run_filter(receipt_job_on(RK310, "drawer1=1 drawer2=2", {first, page.raster()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(to_hex(r.out), to_hex(c.expect));
+    }
+}
+
 TEST(ReceiptHooks, SettingsAtStartActionsAfterForwardFeed)
 {
     // The queue asks for speed 3, density 200, a forward feed of 30 rows and

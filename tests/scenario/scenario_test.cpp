@@ -248,6 +248,11 @@ const std::vector<scenario> kScenarios = {
     {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
     {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
      .options = {"media=Custom.72.07x124mm"}},
+    // Copies: each comes apart with its own feed and cut; the pages of one copy flow.
+    {.name = "three copies come apart", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .copies = 3, .receipts = 3, .cuts = 3},
+    {.name = "two copies of a two-page receipt", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
+     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .copies = 2, .receipts = 2, .cuts = 2},
     // A printer without a cutter: never a cut, the last row fed past the tear bar.
     {.name = "no cutter", .model = "ZILT DRS26E", .doc = receipt(48.05, 124), .options = {"media=Custom.48.05x124mm"},
      .cuts = 0, .min_after_mm = 11.5, .max_after_mm = 12.5},
