@@ -65,7 +65,6 @@ void init_dev_mode(zilt_printer_option_t *o)
     o->qavvertlength = 0;
     o->qavdensity = -1;
     o->qavturn = 0;
-    o->cutter = 1;  // as the default model, which has one
 }
 
 // Write the option record to the scheduler log and the trace.

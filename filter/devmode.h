@@ -72,7 +72,6 @@ typedef struct zilt_printer_option_s {
     int32_t qavvertlength;
     int32_t qavdensity;
     int32_t qavturn;
-    uint8_t cutter;              // the model has a cutter (catalogue): without one no cut is sent
 } zilt_printer_option_t;
 
 // Where the page stands while it is rendered.

@@ -80,7 +80,6 @@ int get_model_info(zilt_printer_option_t *pDevOptions, const char *modelname)
     pDevOptions->printer_width = model->width / 8;
     pDevOptions->cut_spacing = model->cut_spacing;
     pDevOptions->motion_v = model->motion_v;
-    pDevOptions->cutter = model->cut;
     trace("\tMYLOG pDevOptions->printer_name:%s\n", pDevOptions->printer_name);
 
     apply_cutter_quirk(pDevOptions);

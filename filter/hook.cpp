@@ -232,7 +232,7 @@ void receipt_closing(zilt_dev_t *prt)
     default:
         return;
     }
-    if (!o->cutter && prt->job->fed_since_ink < TEAR_OFF_ROWS) {
+    if (!has_capability(o, ZILT_CAP_CUTTER) && prt->job->fed_since_ink < TEAR_OFF_ROWS) {
         trace("\tno cutter: feed past the tear bar.\n");
         print_blank(prt, static_cast<int>(TEAR_OFF_ROWS - prt->job->fed_since_ink));
     }

@@ -205,7 +205,7 @@ int print_cut_page(zilt_dev_t *prt)
     thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_cut_page(printer_class:%d) start.\n", o->printer_class);
-    if (!o->cutter) {
+    if (!has_capability(o, ZILT_CAP_CUTTER)) {
         // A printer without a cutter is never sent a cut: the paper is torn off.
         trace("\tno cutter on this model: no cut.\n");
         trace("-print_cut_page finished(%d) %s\n", ZILT_SUCCESS, print_result_text(ZILT_SUCCESS));
