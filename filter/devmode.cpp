@@ -65,6 +65,7 @@ void init_dev_mode(zilt_printer_option_t *o)
     o->qavvertlength = 0;
     o->qavdensity = -1;
     o->qavturn = 0;
+    o->paperreduction = ZILT_REDUCTION_UNSET;
 }
 
 // Write the option record to the scheduler log and the trace.

@@ -28,6 +28,17 @@ enum papertype_e {
     ZILT_PRINT_PAPER_TYPE_PAPER = 1,
 };
 
+// Blank paper skipped at the ends of each receipt page (`paperreduction`).
+// Unset, a page's blank rows at its bottom are dropped (fed on the last
+// page in page mode) and those at its top are fed, as always.
+enum paper_reduction_e {
+    ZILT_REDUCTION_UNSET = -1,
+    ZILT_REDUCTION_NONE = 0,    // feed every blank row, at the top and at the bottom
+    ZILT_REDUCTION_TOP = 1,     // skip the rows before the first printed row; feed those after the last
+    ZILT_REDUCTION_BOTTOM = 2,  // drop the rows after the last printed row, as unset
+    ZILT_REDUCTION_BOTH = 3,    // skip the rows before and drop those after
+};
+
 // Per-job option record: model profile plus the PPD's and the job's choices.
 // -1 in an integer setting means "not given": the printer keeps its own.
 typedef struct zilt_printer_option_s {
@@ -72,6 +83,7 @@ typedef struct zilt_printer_option_s {
     int32_t qavvertlength;
     int32_t qavdensity;
     int32_t qavturn;
+    int32_t paperreduction;      // paper_reduction_e
 } zilt_printer_option_t;
 
 // Where the page stands while it is rendered.

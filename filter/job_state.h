@@ -19,6 +19,8 @@ struct receipt_page_state {
     int filled = 0;        // rows of it in the strip buffer so far
     int nBlanks = 0;       // blank run not yet fed
     int nDatas = 0;        // data run not yet sent
+    int64_t paperY = 0;    // rows of the page that reach the paper so far (skipped blank rows do not)
+    bool inked = false;    // a row with dots has come on this page
     float cut_row = 0.0f;  // row the page cut falls before
 };
 

@@ -86,17 +86,25 @@ void scan_strip(zilt_dev_t *prt, int rows)
         st.nBlanks = 0;
     };
 
+    const bool skip_top = o->paperreduction == ZILT_REDUCTION_TOP || o->paperreduction == ZILT_REDUCTION_BOTH;
     int lastHasDataState = 0;
     for (int nLineNo = 1; nLineNo <= rows; ++nLineNo) {
         ++st.curY;
         const unsigned char *row = strip + static_cast<size_t>(nLineNo - 1) * wBytes;
         int hasData = row_has_dots(row, wBytes) ? 1 : 0;
+        // Blank paper before the page's first printed row is never fed, and
+        // does not count toward the cut row: the cut falls as far into the
+        // paper as it would without it.
+        st.inked = st.inked || hasData;
+        if (skip_top && !st.inked)
+            continue;
+        ++st.paperY;
         if (hasData && wBytes > o->printer_width && o->printer_width > 0) {
             prt->job->ink_past_head = std::max(prt->job->ink_past_head, dots_past_head(row, wBytes, o->printer_width));
             prt->job->widest_page = std::max(prt->job->widest_page, wBytes);
         }
         // The cut falls right before the row at 8 dots per millimetre of cutter distance.
-        if (o->is_page_cut && static_cast<float>(st.curY) == st.cut_row) {
+        if (o->is_page_cut && static_cast<float>(st.paperY) == st.cut_row) {
             send_data_run(nLineNo - 1);
             send_blank_run();
             print_cut_page(prt);
@@ -186,6 +194,12 @@ void receipt_page_end(zilt_dev_t *prt)
         st.filled = 0;
     }
     st.strip_rows = 0;
+    // Asked to keep the blank paper after the last printed row: feed it now.
+    const int32_t reduction = prt->devoptions->paperreduction;
+    if ((reduction == ZILT_REDUCTION_NONE || reduction == ZILT_REDUCTION_TOP) && st.nBlanks > 0) {
+        print_blank(prt, st.nBlanks);
+        st.nBlanks = 0;
+    }
     progress_page_end(prt);
 
     prt->rending->lastStripBlanksHeight = st.nBlanks;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -170,6 +171,81 @@ TEST(Engine, OptionRecordFromTheCatalogueProfile)
 
     EXPECT_EQ(zilt_engine_profile(&o, "ZILT NO-SUCH-MODEL", &io), ZILT_ERR_UNKNOWN_MODEL);
     EXPECT_EQ(zilt_printer_dev_open(nullptr, &io, &dev), ZILT_ERR_PARAM);
+}
+
+// The job's option record on an RK310 profile (72 bytes, cutter 15 mm,
+// rows of 1/16 mm), with `set` applied, printing `pages`.
+std::string print_on_rk310(const std::function<void(zilt_printer_option_t &)> &set, const std::vector<known_page> &pages)
+{
+    captured got;
+    const zilt_engine_io io = capture_io(got, /*traced=*/false);
+    zilt_printer_option_t o;
+    EXPECT_EQ(zilt_engine_profile(&o, "ZILT RK310", &io), ZILT_SUCCESS);
+    set(o);
+    zilt_dev_t *dev = nullptr;
+    EXPECT_EQ(zilt_printer_dev_open(&o, &io, &dev), 0);
+    std::vector<pixel_page> px;
+    for (const known_page &p : pages)
+        px.push_back(from_known(p));
+    drive(dev, px);
+    zilt_printer_dev_destroy(dev);
+    return got.out;
+}
+
+// Blank paper at the ends of a page: skipped at the top, dropped or fed at
+// the bottom, as the paper reduction asks.
+TEST(Engine, PaperReductionSkipsTheBlankRowsItNames)
+{
+    // 10 blank rows, 30 rows of dots (strips of 24 rows), 20 blank rows.
+    const known_page page = page_inked(72, 60, 10, 40, 40);
+    const std::string dots = bands(page, {{10, 14, 40}, {24, 16, 40}});
+    const struct {
+        int reduction;
+        std::string expect;
+    } cases[] = {
+        {ZILT_REDUCTION_UNSET, white_feed(10) + dots},
+        {ZILT_REDUCTION_NONE, white_feed(10) + dots + white_feed(20)},
+        {ZILT_REDUCTION_TOP, dots + white_feed(20)},
+        {ZILT_REDUCTION_BOTTOM, white_feed(10) + dots},
+        {ZILT_REDUCTION_BOTH, dots},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.reduction);
+        std::string out = print_on_rk310([&](zilt_printer_option_t &o) {
+            o.formfeed = 0;
+            o.paperreduction = c.reduction;
+        }, {page});
+        EXPECT_EQ(to_hex(out), to_hex(c.expect));
+    }
+    // A page with no dots at all makes no paper once the top is skipped.
+    EXPECT_EQ(print_on_rk310([](zilt_printer_option_t &o) {
+        o.formfeed = 0;
+        o.paperreduction = ZILT_REDUCTION_TOP;
+    }, {page_inked(72, 60, 0, 0, 0)}), "");
+}
+
+// The cut placed on every page falls 15 mm (120 rows) into the paper the
+// page puts out: the blank rows skipped at its top do not count.
+TEST(Engine, PageCutCountsOnlyThePaperFed)
+{
+    // 50 blank rows, then dots to the page's end (row 200).
+    const known_page page = page_inked(72, 200, 50, 200, 8);
+    auto every_page = [](int reduction) {
+        return [reduction](zilt_printer_option_t &o) {
+            o.formfeed = 3;
+            o.is_page_cut = 1;
+            o.paperreduction = reduction;
+        };
+    };
+    const std::string closing = white_feed(120) + cut(0);
+    // As always: 50 rows fed, the cut before raster row 120.
+    EXPECT_EQ(to_hex(print_on_rk310(every_page(ZILT_REDUCTION_UNSET), {page})),
+              to_hex(white_feed(50) + bands(page, {{50, 22, 8}, {72, 24, 8}, {96, 23, 8}}) + cut(0) +
+                     bands(page, {{119, 1, 8}, {120, 24, 8}, {144, 24, 8}, {168, 24, 8}, {192, 8, 8}}) + closing));
+    // Top skipped: the cut after 119 rows of dots, row 169.
+    EXPECT_EQ(to_hex(print_on_rk310(every_page(ZILT_REDUCTION_BOTH), {page})),
+              to_hex(bands(page, {{50, 22, 8}, {72, 24, 8}, {96, 24, 8}, {120, 24, 8}, {144, 24, 8}, {168, 1, 8}}) +
+                     cut(0) + bands(page, {{169, 23, 8}, {192, 8, 8}}) + closing));
 }
 
 // Silenced channels stay silent: nothing reaches standard error or the
