@@ -10,6 +10,7 @@
 #include <zilt/model.h>
 
 #include "engine.h"
+#include "option_table.h"
 #include "util.h"
 
 namespace {
@@ -83,7 +84,7 @@ int get_model_info(zilt_printer_option_t *pDevOptions, const char *modelname)
     trace("\tMYLOG pDevOptions->printer_name:%s\n", pDevOptions->printer_name);
 
     apply_cutter_quirk(pDevOptions);
-    pDevOptions->islabelprinter = std::string_view(pDevOptions->printer_name).find("WL947") != std::string_view::npos;
+    pDevOptions->islabelprinter = zilt::options::is_ticket_board(pDevOptions->printer_name);
     return ZILT_SUCCESS;
 }
 

@@ -2,16 +2,22 @@
 // read into the option record in the order that decides which one wins.
 #include "devmode.h"
 
-#include <array>
+#include <algorithm>
+#include <bitset>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <cups/ppd.h>
+#include <zilt/error.h>
+#include <zilt/model.h>
 
+#include "option_table.h"
 #include "util.h"
 
 namespace {
@@ -61,58 +67,137 @@ int32_t get_opt_bool(ppd_file_t *ppd, const char *keyword)
     return strcmp(choice->choice, "False") == 0 ? 0 : 1;
 }
 
-// Job option keys and the record fields they set, in the order they are tried.
-struct job_key {
-    std::string_view key;
-    int32_t zilt_printer_option_t::*field;
-};
+namespace opt = zilt::options;
 
-constexpr std::array<job_key, 19> job_keys{{
-    {"PrintLogo", &zilt_printer_option_t::printlogo},
-    {"Logo", &zilt_printer_option_t::logoindex},
-    {"LogoAlign", &zilt_printer_option_t::logoalign},
-    {"BeepControl", &zilt_printer_option_t::beepcontrol},
-    {"BeepDuration", &zilt_printer_option_t::beepduration},
-    {"Beepinterval", &zilt_printer_option_t::beepinterval},
-    {"BeepRepeat", &zilt_printer_option_t::beeptimes},
-    {"drawer1", &zilt_printer_option_t::drawer1},
-    {"drawer2", &zilt_printer_option_t::drawer2},
-    {"Formfeed", &zilt_printer_option_t::formfeed},
-    {"FormfeedLength", &zilt_printer_option_t::feeddistance},
-    {"CutPaperLength", &zilt_printer_option_t::cutdistance},
-    {"PageStandard", &zilt_printer_option_t::qavpagesize},
-    {"HoriOffset", &zilt_printer_option_t::qavhorioffset},
-    {"HoriLength", &zilt_printer_option_t::qavhorilength},
-    {"VertOffset", &zilt_printer_option_t::qavvertoffset},
-    {"VertLength", &zilt_printer_option_t::qavvertlength},
-    {"SetDensity", &zilt_printer_option_t::qavdensity},
-    {"PrintRotate", &zilt_printer_option_t::qavturn},
-}};
+// Which rows of the option table the job's options gave.
+using given_rows = std::bitset<opt::table.size()>;
 
-// Store one key=value job option, when the key is one the printer knows.
-void set_job_option(zilt_printer_option_t *pDevOptions, std::string_view key, const char *value)
+// Table keywords are literals, so their text ends in a zero byte.
+const char *keyword_text(std::string_view keyword) { return keyword.data(); }
+
+// The queue's default of an option as its field takes it; -1 without one.
+int32_t queue_value(ppd_file_t *ppd, const opt::option &row)
 {
-    for (const job_key &k : job_keys) {
-        if (k.key != key)
+    const char *keyword = keyword_text(row.keyword);
+    return row.read == opt::reader::flag ? get_opt_bool(ppd, keyword) : get_opt_int(ppd, keyword);
+}
+
+// Does the queue's PPD let a dependent option act: the option it depends on
+// is set there to a value it acts with?
+bool queue_opens(ppd_file_t *ppd, const opt::gate &g)
+{
+    const int32_t v = get_opt_int(ppd, keyword_text(g.keyword));
+    return v != -1 && g.open(v);
+}
+
+// The queue's closing action arms the feed length or the cutter.
+void arm_closing_action(zilt_printer_option_t *o, int32_t action)
+{
+    switch (action) {
+    case 1:
+        trace("-pDevOptions->cutdistance is :.\n");
+        break;
+    case 2:
+        o->finalcut = ZILT_FINALCUT_FULL;
+        break;
+    case 3:
+        o->finalcut = ZILT_FINALCUT_FULL;
+        o->is_page_cut = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// Put one queue default into the record by its row's rule.
+void take_queue_default(ppd_file_t *ppd, zilt_printer_option_t *o, const opt::option &row)
+{
+    const int32_t v = queue_value(ppd, row);
+    switch (row.rule) {
+    case opt::take::always:
+        row.field.set(*o, v);
+        break;
+    case opt::take::present:
+        if (v != -1)
+            row.field.set(*o, v);
+        break;
+    case opt::take::present_nonzero:
+        if (v != -1 && v != 0)
+            row.field.set(*o, v);
+        break;
+    case opt::take::closing_action:
+        arm_closing_action(o, v);
+        break;
+    }
+}
+
+// The queue's defaults of one phase; options the job gave keep the job's value.
+void read_queue_defaults(ppd_file_t *ppd, zilt_printer_option_t *o, opt::phase when, const given_rows &job)
+{
+    for (size_t i = 0; i < opt::table.size(); ++i) {
+        const opt::option &row = opt::table[i];
+        if (row.when != when || job.test(i))
             continue;
-        const int32_t v = decimal_value(value);
-        if (k.field == &zilt_printer_option_t::formfeed && v == 3) {
-            trace("-get_argv_value cutdistance is :%d.\n", pDevOptions->is_page_cut);
-            pDevOptions->is_page_cut = 1;
-        }
-        if (k.field == &zilt_printer_option_t::cutdistance && v >= 0)
-            pDevOptions->finalcut = ZILT_FINALCUT_FULL;
-        pDevOptions->*k.field = v;
+        if (!row.enabled_by.keyword.empty() && !queue_opens(ppd, row.enabled_by))
+            continue;
+        take_queue_default(ppd, o, row);
+    }
+}
+
+// A flag given in a job: False, no, off and 0 turn it off.
+int32_t job_flag(std::string_view value)
+{
+    for (std::string_view off : {"false", "no", "off", "0"})
+        if (value.size() == off.size() &&
+            std::equal(value.begin(), value.end(), off.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+            return 0;
+    return 1;
+}
+
+// Store one job option in its row's field, with what the value arms.
+void set_job_value(zilt_printer_option_t *o, const opt::option &row, int32_t v)
+{
+    if (row.effect == opt::job_effect::page_cut_on_3 && v == 3) {
+        trace("-get_argv_value cutdistance is :%d.\n", o->is_page_cut);
+        o->is_page_cut = 1;
+    }
+    if (row.effect == opt::job_effect::arm_cutter && v >= 0)
+        o->finalcut = ZILT_FINALCUT_FULL;
+    row.field.set(*o, v);
+}
+
+// Store one job option token, when it names an option a job may set: a
+// key=value pair, or a bare flag the way the scheduler passes one ("pagemode",
+// "nopagemode").
+void set_job_option(zilt_printer_option_t *o, given_rows &given, std::string_view key, const char *value)
+{
+    for (size_t i = 0; i < opt::table.size(); ++i) {
+        const opt::option &row = opt::table[i];
+        if (row.from != opt::source::queue_and_job)
+            continue;
+        int32_t v;
+        if (value != nullptr && key == row.keyword)
+            v = row.read == opt::reader::flag ? job_flag(value) : decimal_value(value);
+        else if (value == nullptr && row.read == opt::reader::flag && key == row.keyword)
+            v = 1;
+        else if (value == nullptr && row.read == opt::reader::flag && key.size() == row.keyword.size() + 2 &&
+                 key.substr(0, 2) == "no" && key.substr(2) == row.keyword)
+            v = 0;
+        else
+            continue;
+        set_job_value(o, row, v);
+        given.set(i);
         return;
     }
 }
 
-// Read the job's key=value options, separated by blanks, into the record;
-// the separators of `opt` are overwritten with zero bytes.
-void get_args_value(zilt_printer_option_t *pDevOptions, char *opt)
+// Read the job's options, separated by blanks, into the record; the
+// separators of `opt` are overwritten with zero bytes. Returns the rows given.
+given_rows get_args_value(zilt_printer_option_t *pDevOptions, char *opt)
 {
+    given_rows given;
     if (opt == nullptr || mystrlen(opt) <= 0)
-        return;
+        return given;
     char *token = opt;
     while (token != nullptr) {
         char *next = strchr(token, ' ');
@@ -121,60 +206,38 @@ void get_args_value(zilt_printer_option_t *pDevOptions, char *opt)
         char *eq = strchr(token, '=');
         if (eq != nullptr) {
             *eq = '\0';
-            set_job_option(pDevOptions, token, eq + 1);
+            set_job_option(pDevOptions, given, token, eq + 1);
+        } else if (*token != '\0') {
+            set_job_option(pDevOptions, given, token, nullptr);
         }
         token = next;
     }
+    return given;
 }
 
-// Speed, density, feeds, logo, beeper, drawers and paper handling from the
-// queue's PPD defaults.
-void read_ppd_settings(ppd_file_t *ppd, zilt_printer_option_t *o)
+// What the queue sets that the job left open: the closing action, and the
+// settings of an action the job asked for that the queue had not (the beep's
+// lengths, the logo's number, the feed and cut lengths).
+void take_queue_settings_the_job_left(ppd_file_t *ppd, zilt_printer_option_t *o, const given_rows &job)
 {
-    o->speed = get_opt_int(ppd, "speed");
-    o->density = get_opt_int(ppd, "density");
-    if (int32_t v = get_opt_bool(ppd, "pagemode"); v != -1)
-        o->pagemode = static_cast<uint8_t>(v);
-    if (int32_t v = get_opt_bool(ppd, "ticketmode"); v != -1)
-        o->ticketmode = static_cast<uint8_t>(v);
-    o->fwdfeed = get_opt_int(ppd, "fwdfeed");
-    o->backfeed = get_opt_int(ppd, "backfeed");
-
-    if (int32_t v = get_opt_int(ppd, "PrintLogo"); v != -1 && v != 0) {
-        o->printlogo = v;
-        if (int32_t index = get_opt_int(ppd, "Logo"); index != -1)
-            o->logoindex = index;
-        if (int32_t align = get_opt_int(ppd, "LogoAlign"); align != -1)
-            o->logoalign = align;
+    for (size_t i = 0; i < opt::table.size(); ++i) {
+        const opt::option &row = opt::table[i];
+        if (row.when != opt::phase::before_job || job.test(i))
+            continue;
+        if (row.rule == opt::take::closing_action) {
+            if (int32_t v = queue_value(ppd, row); v != -1)
+                row.field.set(*o, v);
+        }
     }
-    if (int32_t v = get_opt_int(ppd, "BeepControl"); v != -1 && v != 0) {
-        o->beepcontrol = v;
-        o->beepduration = get_opt_int(ppd, "BeepDuration");
-        o->beepinterval = get_opt_int(ppd, "Beepinterval");
-        o->beeptimes = get_opt_int(ppd, "BeepRepeat");
-    }
-    if (int32_t v = get_opt_int(ppd, "drawer1"); v != -1 && v != 0)
-        o->drawer1 = v;
-    if (int32_t v = get_opt_int(ppd, "drawer2"); v != -1 && v != 0)
-        o->drawer2 = v;
-
-    // The PPD's paper handling arms the feed or the cutter; the job's
-    // "Formfeed" option alone decides which of them runs.
-    switch (get_opt_int(ppd, "Formfeed")) {
-    case 1:
-        o->feeddistance = get_opt_int(ppd, "FormfeedLength");
-        trace("-pDevOptions->cutdistance is :.\n");
-        break;
-    case 2:
-        o->finalcut = ZILT_FINALCUT_FULL;
-        o->cutdistance = get_opt_int(ppd, "CutPaperLength");
-        break;
-    case 3:
-        o->finalcut = ZILT_FINALCUT_FULL;
-        o->is_page_cut = 1;
-        break;
-    default:
-        break;
+    for (size_t i = 0; i < opt::table.size(); ++i) {
+        const opt::option &row = opt::table[i];
+        if (row.when != opt::phase::before_job || job.test(i) || row.enabled_by.keyword.empty())
+            continue;
+        const opt::option *gate = opt::find(row.enabled_by.keyword);
+        if (queue_opens(ppd, row.enabled_by) || gate == nullptr || !row.enabled_by.open(gate->field.get(*o)))
+            continue;
+        if (int32_t v = queue_value(ppd, row); v != -1)
+            row.field.set(*o, v);
     }
 }
 
@@ -205,18 +268,26 @@ void normalise_paper_handling(zilt_printer_option_t *o)
     }
 }
 
-// Label size, offsets, density and rotation from the queue's PPD defaults;
-// these replace what the job options gave.
-void read_ppd_label_settings(ppd_file_t *ppd, zilt_printer_option_t *o)
+// Say so when the queue's PPD lacks options that every PPD of this driver
+// has for the model: a PPD cut short while it was rewritten, or one of
+// another driver, would otherwise print silently with defaults.
+void check_queue_ppd(ppd_file_t *ppd, const char *path, const char *modelname)
 {
-    if (int32_t v = get_opt_int(ppd, "PageStandard"); v != -1)
-        o->qavpagesize = v;
-    o->qavhorioffset = get_opt_int(ppd, "HoriOffset");
-    o->qavhorilength = get_opt_int(ppd, "HoriLength");
-    o->qavvertoffset = get_opt_int(ppd, "VertOffset");
-    o->qavvertlength = get_opt_int(ppd, "VertLength");
-    o->qavdensity = get_opt_int(ppd, "SetDensity");
-    o->qavturn = get_opt_int(ppd, "PrintRotate");
+    zilt_printer_model *model = nullptr;
+    if (zilt_printer_model_creator_by_identity(modelname, &model) != ZILT_SUCCESS || model == nullptr)
+        return;
+    const opt::model_caps caps = opt::caps_of(*model);
+    zilt_printer_model_destroy(model);
+    std::string missing;
+    for (const opt::option &row : opt::table)
+        if (opt::shown(row, caps) && ppdFindOption(ppd, keyword_text(row.keyword)) == nullptr)
+            missing += (missing.empty() ? "" : ", ") + std::string(row.keyword);
+    if (missing.empty())
+        return;
+    say("WARNING: The printer's PPD %s lacks %s, which every PPD of %s has: it may be cut short or "
+        "not this driver's. Printing with the driver's defaults for them.\n",
+        path, missing.c_str(), modelname);
+    trace("\tPPD lacks %s.\n", missing.c_str());
 }
 
 }  // namespace
@@ -253,12 +324,14 @@ void get_options(zilt_dev_t *prt, char *opt)
         trace("-wrong ppd modelname!\n");
         error("wrong ppd modelname!");
     }
+    check_queue_ppd(ppd.get(), path, modelname);
 
-    read_ppd_settings(ppd.get(), o);
-    get_args_value(o, opt);
+    read_queue_defaults(ppd.get(), o, zilt::options::phase::before_job, {});
+    const given_rows job = get_args_value(o, opt);
+    take_queue_settings_the_job_left(ppd.get(), o, job);
     trace("-into option.\n");
     normalise_paper_handling(o);
-    read_ppd_label_settings(ppd.get(), o);
+    read_queue_defaults(ppd.get(), o, zilt::options::phase::after_job, job);
 
     ppd.reset();
     msg(DMP, "ppdclose over");

@@ -7,17 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <string>
 
 #include <zilt/types.h>
 
 #include "job_state.h"
+#include "option_table.h"
 #include "print.h"
 #include "print_label.h"
 #include "printer_class.h"
@@ -38,31 +37,11 @@ constexpr int FORMFEED_CUT_EVERY_PAGE = 3;
 constexpr int DRAWER1_PIN = 0;
 constexpr int DRAWER2_PIN = 1;
 
-// Extra feed, in millimetres, in front of the closing feed.
-constexpr double CLOSING_FEED_LEAD = 1.5;
-
 // A printer without a cutter: the last printed row goes this far past the
 // print line at the document's end, over the tear bar, so it can be torn
 // off. Dot rows of 1/8 mm.
 constexpr int TEAR_OFF_ROWS = 12 * 8;
 
-
-// Dot rows of a length of paper, truncated toward zero. A model without a
-// vertical motion unit gives no rows, and a length beyond what a feed count
-// can hold gives the longest count instead of an overflow.
-int dot_rows(double length, double motion)
-{
-    if (!(motion > 0.0))
-        return 0;
-    double rows = std::trunc(length / motion);
-    if (std::isnan(rows))
-        return 0;
-    if (rows >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (rows <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(rows);
-}
 
 // Longest feed one option may ask for: 65535 dot rows, 4 m of paper at
 // 1/16 mm a row. PPD defaults and job options are typed in by people; a
@@ -78,9 +57,6 @@ void option_feed(zilt_dev_t *prt, int rows)
     }
     print_blank(prt, rows);
 }
-
-// Distance option scaled by a whole factor, without overflow.
-int64_t scaled(int32_t option, int factor) { return static_cast<int64_t>(option) * factor; }
 
 // The beeper and drawer actions a job asks for at one end of the document:
 // once a job, however many copies it prints.
@@ -196,32 +172,28 @@ void feed_to_cutter(zilt_dev_t *prt)
     const zilt_printer_option_t *o = prt->devoptions;
     trace("prt->devoptions->cut_spacing:%f.\n", static_cast<double>(o->cut_spacing));
     trace("prt->devoptions->motion_v:%f.\n", static_cast<double>(o->motion_v));
-    // Divided in single precision, as the profile keeps both values.
-    int cutspacing = o->motion_v > 0.0f ? dot_rows(static_cast<double>(o->cut_spacing / o->motion_v), 1.0) : 0;
-    option_feed(prt, cutspacing / 2);
+    option_feed(prt, zilt::options::cutter_rows(o->cut_spacing, o->motion_v) / 2);
 }
 
 // The closing feed, cut or both that `formfeed` asks for at the end of a receipt job.
 void receipt_closing(zilt_dev_t *prt)
 {
+    namespace feeds = zilt::options;
     const zilt_printer_option_t *o = prt->devoptions;
-    const double motion_v = o->motion_v;
     switch (o->formfeed) {
     case FORMFEED_FEED: {
-        option_feed(prt, dot_rows(CLOSING_FEED_LEAD, motion_v));
-        int feed_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10) / 2), motion_v);
+        option_feed(prt, feeds::closing_lead_rows(o->motion_v));
         trace("prt->devoptions->feeddistance:%d.\n", o->feeddistance);
-        trace("feed_distance:%d.\n", feed_distance);
-        option_feed(prt, feed_distance / 2);
+        trace("feed_distance:%d.\n", feeds::feed_distance(o->feeddistance, o->motion_v));
+        option_feed(prt, feeds::closing_feed_rows(o->feeddistance, o->motion_v));
         break;
     }
     case FORMFEED_FEED_AND_CUT: {
         feed_to_cutter(prt);
         // The cut length option has been moved into feeddistance for this mode.
-        int cut_distance = dot_rows(static_cast<double>(scaled(o->feeddistance, 10)), motion_v);
         trace("prt->devoptions->cutdistance:%d.\n", o->cutdistance);
-        trace("cut_distance:%d.\n", cut_distance);
-        option_feed(prt, cut_distance / 4);
+        trace("cut_distance:%d.\n", feeds::cut_distance(o->feeddistance, o->motion_v));
+        option_feed(prt, feeds::cut_feed_rows(o->feeddistance, o->motion_v));
         print_cut_page(prt);
         break;
     }
@@ -332,8 +304,7 @@ void end_page(zilt_dev_t *prt)
         trace("-cutdistance is :%d\n", o->cutdistance);
         if (o->formfeed == FORMFEED_CUT_EVERY_PAGE) {
             // The cut itself is placed while the next page prints, the last one by end_doc.
-            int cut_distance = dot_rows(static_cast<double>(scaled(o->cutdistance, 10) / 2), o->motion_v);
-            option_feed(prt, cut_distance / 2);
+            option_feed(prt, zilt::options::page_cut_feed_rows(o->cutdistance, o->motion_v));
         }
     }
     trace("-end_page finished.\n");

@@ -13,6 +13,7 @@
 #include <zilt/error.h>
 #include <zilt/types.h>
 
+#include "option_table.h"
 #include "printer_class.h"
 #include "util.h"
 
@@ -24,13 +25,6 @@ using cmd_buf = std::array<char, CMD_SIZE>;
 
 // Image bytes go to the printer in pieces of this size.
 constexpr size_t PIECE_SIZE = 255;
-
-// Label stock sizes selectable by the page-size option, by index.
-constexpr std::array<std::string_view, 13> page_sizes = {
-    "100 mm,100 mm", "100 mm,113 mm", "100 mm,149 mm", "100 mm,150 mm", "100 mm,170 mm",
-    "100 mm,180 mm", "100 mm,190 mm", "100 mm,201 mm", "100 mm,203 mm", "100 mm,250 mm",
-    "100 mm,280 mm", "100 mm,290 mm", "105 mm,80 mm",
-};
 
 // Setup that goes ahead of the label bitmap: the label size follows the image.
 constexpr const char *bitmap_setup =
@@ -238,13 +232,14 @@ int printer_qav_set_page_size(zilt_dev_t *prt)
     trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
     if (!speaks_tspl(prt->devoptions))
         return ZILT_SUCCESS;
-    if (index < 0 || static_cast<size_t>(index) >= page_sizes.size()) {
+    const auto &sizes = zilt::options::label_sizes;
+    if (index < 0 || static_cast<size_t>(index) >= sizes.size()) {
         // No stock of that number: the printer keeps the size it has.
         trace("\tqavpagesize:%d is not in the page size table, no SIZE sent.\n", index);
         return ZILT_ERR_PARAM;
     }
-    const std::string_view size = page_sizes[static_cast<size_t>(index)];
-    send_line(prt, cmd, format_line(cmd, "SIZE %.*s", static_cast<int>(size.size()), size.data()));
+    const zilt::options::label_size &size = sizes[static_cast<size_t>(index)];
+    send_line(prt, cmd, format_line(cmd, "SIZE %d mm,%d mm", size.width_mm, size.height_mm));
     return ZILT_SUCCESS;
 }
 

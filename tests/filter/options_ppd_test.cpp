@@ -40,18 +40,21 @@ const option_case option_cases[] = {
       {"feeddistance", "30"}, {"cutdistance", "0"}, {"PageStandard", "5"}, {"HoriOffset", "1"},
       {"HoriLength", "2"}, {"VertOffset", "3"}, {"VertLength", "4"}, {"SetDensity", "8"},
       {"PrintRotate", "1"}}},
-    {"job options over PPD defaults, PPD label settings over the job's", "opts-full.ppd",
+    {"job options over PPD defaults, label settings too", "opts-full.ppd",
      "PrintLogo=2 Logo=7 LogoAlign=3 BeepControl=1 BeepRepeat=3 drawer1=2 CutPaperLength=12 "
      "HoriLength=9 SetDensity=5 PageStandard=4 speed=1 density=1 pagemode=False fwdfeed=9",
      {{"printlogo", "2"}, {"logoindex", "7"}, {"logoalign", "3"}, {"beepcontrol", "1"},
       {"beeptimes", "3"}, {"drawer1", "2"}, {"drawer2", "2"}, {"feeddistance", "12"},
-      {"HoriLength", "2"}, {"SetDensity", "8"}, {"PageStandard", "5"}, {"speed", "3"},
-      {"density", "5"}, {"pagemode", "YES"}, {"fwdfeed", "4"}}},
-    {"label settings the PPD lacks are cleared, a page size is kept", "opts-none.ppd",
+      {"HoriLength", "9"}, {"SetDensity", "5"}, {"PageStandard", "4"}, {"speed", "1"},
+      {"density", "1"}, {"pagemode", "NO"}, {"fwdfeed", "9"}}},
+    {"label settings of the job where the PPD lacks them", "opts-none.ppd",
      "PageStandard=4 SetDensity=5 HoriOffset=3 VertLength=2 PrintRotate=1",
-     {{"PageStandard", "4"}, {"SetDensity", "-1"}, {"HoriOffset", "-1"}, {"VertLength", "-1"},
-      {"PrintRotate", "-1"}}},
-    {"PPD cuts every page, the job keeps the default end cut", "opts-pagecut.ppd", "",
+     {{"PageStandard", "4"}, {"SetDensity", "5"}, {"HoriOffset", "3"}, {"VertLength", "2"},
+      {"PrintRotate", "1"}, {"HoriLength", "-1"}, {"VertOffset", "-1"}}},
+    {"PPD cuts every page", "opts-pagecut.ppd", "",
+     {{"finalcut", "2"}, {"is_page_cut", "YES"}, {"formfeed", "3"}, {"feeddistance", "0"},
+      {"cutdistance", "-1"}}},
+    {"a job's closing action wins over the PPD's", "opts-pagecut.ppd", "Formfeed=2",
      {{"finalcut", "2"}, {"is_page_cut", "NO"}, {"formfeed", "2"}, {"feeddistance", "-1"},
       {"cutdistance", "0"}}},
     {"job cuts every page", "opts-none.ppd", "Formfeed=3",
@@ -65,8 +68,8 @@ const option_case option_cases[] = {
      {{"formfeed", "0"}, {"feeddistance", "0"}, {"cutdistance", "0"}, {"finalcut", "2"}}},
     {"a negative cut length arms no cutter", "opts-none.ppd", "CutPaperLength=-5",
      {{"finalcut", "0"}, {"feeddistance", "-5"}, {"cutdistance", "0"}}},
-    {"PPD feed length is lost to the default end cut", "opts-feed.ppd", "",
-     {{"feeddistance", "-1"}, {"cutdistance", "0"}, {"finalcut", "0"}, {"pagemode", "NO"},
+    {"PPD feeds at the end by its feed length", "opts-feed.ppd", "",
+     {{"formfeed", "1"}, {"feeddistance", "15"}, {"cutdistance", "0"}, {"finalcut", "0"}, {"pagemode", "NO"},
       {"printlogo", "0"}, {"logoindex", "0"}, {"beepcontrol", "0"}, {"beeptimes", "1"},
       {"drawer1", "0"}}},
     {"PPD feed length with a job feed", "opts-feed.ppd", "Formfeed=1",
@@ -92,7 +95,7 @@ const option_case option_cases[] = {
      {{"formfeed", "0"}, {"drawer1", "1"}, {"drawer2", "0"}, {"feeddistance", "0"}}},
     {"PPD choices that are not plain numbers", "opts-odd.ppd", "",
      {{"speed", "2"}, {"density", "0"}, {"fwdfeed", "4"}, {"backfeed", "-2147483648"},
-      {"finalcut", "0"}, {"feeddistance", "-1"}, {"SetDensity", "-3"}, {"PrintRotate", "-1"}}},
+      {"finalcut", "0"}, {"formfeed", "7"}, {"feeddistance", "0"}, {"SetDensity", "-3"}, {"PrintRotate", "-1"}}},
 };
 
 TEST(OptionsPpd, RecordFollowsPrecedence)
@@ -100,6 +103,58 @@ TEST(OptionsPpd, RecordFollowsPrecedence)
     for (const option_case &c : option_cases) {
         SCOPED_TRACE(c.what);
         const zt::result r = zt::run_filter(options_job(fixture(c.ppd), c.options));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto dump = option_dump(r);
+        for (const auto &[label, value] : c.expect) {
+            auto it = dump.find(label);
+            ASSERT_NE(it, dump.end()) << label;
+            EXPECT_EQ(it->second, value) << label;
+        }
+    }
+}
+
+struct queue_case {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> queue;  // PPD defaults
+    const char *options;
+    std::map<std::string, std::string> expect;
+};
+
+// Every option a queue shows is a setting of the queue that a job may
+// override, and an action a job asks for takes the queue's settings for it.
+TEST(OptionsPpd, QueueSettingsAJobMayOverride)
+{
+    const std::string dir = zt::temp_dir();
+    const queue_case cases[] = {
+        {"the queue's closing action", {{"Formfeed", "0"}}, "",
+         {{"formfeed", "0"}, {"feeddistance", "0"}, {"cutdistance", "0"}, {"finalcut", "0"}}},
+        {"a job's closing action over the queue's", {{"Formfeed", "0"}}, "Formfeed=2", {{"formfeed", "2"}}},
+        {"settings the job gives",
+         {{"density", "8"}, {"speed", "3"}, {"fwdfeed", "240"}, {"pagemode", "True"}, {"ticketmode", "False"}},
+         "density=2 speed=1 fwdfeed=24 nopagemode ticketmode",
+         {{"density", "2"}, {"speed", "1"}, {"fwdfeed", "24"}, {"pagemode", "NO"}, {"ticketmode", "YES"}}},
+        {"flags as key=value", {{"pagemode", "True"}, {"ticketmode", "True"}}, "pagemode=False ticketmode=off",
+         {{"pagemode", "NO"}, {"ticketmode", "NO"}}},
+        {"a job's beep with the queue's lengths",
+         {{"BeepControl", "0"}, {"BeepDuration", "3"}, {"Beepinterval", "4"}, {"BeepRepeat", "2"}}, "BeepControl=2",
+         {{"beepcontrol", "2"}, {"beepduration", "3"}, {"beepinterval", "4"}, {"beeptimes", "2"}}},
+        {"a job's beep and length over the queue's",
+         {{"BeepControl", "0"}, {"BeepDuration", "3"}, {"Beepinterval", "4"}}, "BeepControl=1 BeepDuration=7",
+         {{"beepduration", "7"}, {"beepinterval", "4"}, {"beeptimes", "1"}}},
+        {"a job's beep on a queue without lengths", {}, "BeepControl=2",
+         {{"beepduration", "0"}, {"beepinterval", "0"}, {"beeptimes", "1"}}},
+        {"a job's logo with the queue's number and place", {{"PrintLogo", "0"}, {"Logo", "4"}, {"LogoAlign", "3"}},
+         "PrintLogo=1", {{"printlogo", "1"}, {"logoindex", "4"}, {"logoalign", "3"}}},
+        {"a job's feed with the queue's length", {{"Formfeed", "2"}, {"FormfeedLength", "4"}, {"CutPaperLength", "6"}},
+         "Formfeed=1", {{"formfeed", "1"}, {"feeddistance", "4"}, {"cutdistance", "0"}}},
+        {"a job's cut with the queue's length", {{"Formfeed", "1"}, {"FormfeedLength", "4"}, {"CutPaperLength", "6"}},
+         "Formfeed=2", {{"formfeed", "2"}, {"feeddistance", "6"}, {"finalcut", "0"}}},
+        {"the queue's cut of every page with its length", {{"Formfeed", "3"}, {"CutPaperLength", "6"}}, "",
+         {{"formfeed", "3"}, {"is_page_cut", "YES"}, {"cutdistance", "6"}, {"feeddistance", "0"}}},
+    };
+    for (const queue_case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const zt::result r = zt::run_filter(options_job(zt::write_ppd(dir, "ZILT RK310", c.queue), c.options));
         EXPECT_EQ(r.status, 0) << r.err;
         const auto dump = option_dump(r);
         for (const auto &[label, value] : c.expect) {

@@ -101,7 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
 // one line for the whole job, however many pages lose it.
 TEST(ReceiptBands, InkBeyondThePrintHeadIsReportedOnce)
 {
-    const std::string lost = "WARNING: ";
+    // The fixture PPD is not a whole shipped one, which has a WARNING line of its own.
+    auto lost = [](const result &r) {
+        std::vector<std::string> lines;
+        for (const std::string &l : r.err_starting("WARNING: "))
+            if (l.find(" at the right edge ") != std::string::npos)
+                lines.push_back(l);
+        return lines;
+    };
     struct {
         unsigned last;            // rows inked up to this byte of 80
         const char *warning;
@@ -116,9 +123,9 @@ TEST(ReceiptBands, InkBeyondThePrintHeadIsReportedOnce)
         result r = run_filter(receipt_job_on(FLO_VVV, "Formfeed=0", {page.raster(), page.raster()}));
         ASSERT_EQ(r.status, 0) << r.err;
         if (c.warning == nullptr) {
-            EXPECT_TRUE(r.err_starting(lost).empty()) << r.err;
+            EXPECT_TRUE(lost(r).empty()) << r.err;
         } else {
-            EXPECT_EQ(r.err_starting(lost), std::vector<std::string>{c.warning}) << r.err;
+            EXPECT_EQ(lost(r), std::vector<std::string>{c.warning}) << r.err;
         }
     }
 }
