@@ -1,5 +1,6 @@
-# PPD checks: cupstestppd over every generated PPD, and the PPDs read back
-# with libcups against the model catalogue.
+# PPD checks: cupstestppd over every generated PPD, the PPDs read back with
+# libcups against the model catalogue and the option table, and every choice
+# of every PPD through the filter.
 find_program(ZILT_CUPSTESTPPD cupstestppd REQUIRED)
 add_test(NAME ppd_cupstestppd
   COMMAND ${CMAKE_COMMAND} -DPPD_DIR=${PROJECT_BINARY_DIR}/ppd -DFILTER=$<TARGET_FILE:rastertozilt>
@@ -7,12 +8,25 @@ add_test(NAME ppd_cupstestppd
           -P ${CMAKE_CURRENT_SOURCE_DIR}/ppd/cupstestppd.cmake)
 
 set(ZILT_PPD_TESTS ppd_test.cpp ppd_filter_test.cpp)
-zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/ppd "*.cpp" ${ZILT_PPD_TESTS})
+set(ZILT_PPD_CHOICE_TESTS ppd_choices_test.cpp)
+zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/ppd "*.cpp" ${ZILT_PPD_TESTS} ${ZILT_PPD_CHOICE_TESTS})
 list(TRANSFORM ZILT_PPD_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ppd/)
+list(TRANSFORM ZILT_PPD_CHOICE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ppd/)
 add_executable(zilt_ppd_tests ${ZILT_PPD_TESTS})
 target_link_libraries(zilt_ppd_tests PRIVATE zilt Zilt::cups GTest::gtest GTest::gtest_main)
+target_include_directories(zilt_ppd_tests PRIVATE ${PROJECT_SOURCE_DIR}/filter)
 target_compile_definitions(zilt_ppd_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd"
   ZILT_FILTER="$<TARGET_FILE:rastertozilt>")
 add_dependencies(zilt_ppd_tests zilt_ppds rastertozilt)
 # The filter writes its trace at one fixed path: never beside the filter suite.
 gtest_discover_tests(zilt_ppd_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 120)
+
+# Every choice of every shipped PPD changes what the filter sends.
+zilt_require_targets("the PPD choice test" zilt_decode zilt_testsupport)
+add_executable(zilt_ppd_choice_tests ${ZILT_PPD_CHOICE_TESTS})
+target_link_libraries(zilt_ppd_choice_tests PRIVATE zilt zilt_decode zilt_testsupport GTest::gtest GTest::gtest_main)
+target_include_directories(zilt_ppd_choice_tests PRIVATE ${PROJECT_SOURCE_DIR}/filter)
+target_compile_definitions(zilt_ppd_choice_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd"
+  ZILT_FILTER="$<TARGET_FILE:rastertozilt>")
+add_dependencies(zilt_ppd_choice_tests zilt_ppds rastertozilt)
+gtest_discover_tests(zilt_ppd_choice_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 300)

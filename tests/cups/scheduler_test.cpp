@@ -68,7 +68,7 @@ TEST_F(Scheduler, ListsEveryShippedModel)
     for (const std::string &ppd : shipped)
         EXPECT_FALSE(model_name(models, ppd).empty()) << ppd << " missing from lpinfo -m";
     // The make and model a user picks from.
-    EXPECT_NE(models.find(model_name(models, "zilt-rk310.ppd") + " ZILT RK310 Receipt Printer\n"), std::string::npos)
+    EXPECT_NE(models.find(model_name(models, "zilt-rk310.ppd") + " ZILT RK310 80 mm receipt printer\n"), std::string::npos)
         << models;
 }
 

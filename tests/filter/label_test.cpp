@@ -248,14 +248,15 @@ TEST(LabelBitmap, ShiftsThatLeaveNothingSendNoLabel)
 }
 
 // The shipped PPD of a label model: its defaults leave size and density to
-// the printer; the job may still pick a label stock.
+// the printer and offer no orientation (so none is set before the bitmap's
+// own); the job may still pick a label stock.
 TEST(LabelPage, ShippedPpdPrintsTheFirstPage)
 {
     const std::string ppd = std::string(ZILT_BINARY_DIR) + "/ppd/zilt-kn239e.ppd";
     ASSERT_FALSE(zt::read_file(ppd).empty()) << ppd;
     zt::result res = run_label(ppd, {pattern_page(106, 200)}, SIZE_MAX, "PageStandard=5 media=w300h425");
     EXPECT_EQ(res.status, 0) << res.err;
-    EXPECT_EQ(res.out, "SIZE 100 mm,180 mm\r\n" + fixed_setup("1,0") + bitmap_head(106, 25, 0, 0, 106, 200) +
+    EXPECT_EQ(res.out, "SIZE 100 mm,180 mm\r\n" + fixed_setup("0,0") + bitmap_head(106, 25, 0, 0, 106, 200) +
                            inverted(0, 106, 0, 200) + print);
 }
 

@@ -3,6 +3,8 @@
 // and media that fit each print head.
 #include <zilt/zilt.h>
 
+#include "option_table.h"
+
 #include <cups/ppd.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace opt = zilt::options;
 
 struct PpdCloser {
     void operator()(ppd_file_t *p) const { ppdClose(p); }
@@ -58,10 +61,7 @@ const std::vector<Loaded> &ppds()
     return all;
 }
 
-bool label_class(const zilt_printer_model &m)
-{
-    return (m.printer_class & ZILT_CLASS_ESCPOS) == 0 && (m.printer_class & ZILT_CLASS_TSPL) != 0;
-}
+bool label_class(const zilt_printer_model &m) { return opt::caps_of(m).label; }
 
 const char *marked(ppd_file_t *ppd, const char *keyword)
 {
@@ -69,27 +69,21 @@ const char *marked(ppd_file_t *ppd, const char *keyword)
     return c != nullptr ? c->choice : nullptr;
 }
 
-// A choice name the filter reads as a decimal integer, whole.
-bool reads_as_int(const char *s)
-{
-    char *end = nullptr;
-    std::strtol(s, &end, 10);
-    return end != s && *end == '\0';
-}
-
-const char *const receipt_keywords[] = {"speed", "density", "pagemode", "ticketmode", "fwdfeed", "backfeed", "PrintLogo", "Logo",
-                                        "LogoAlign", "Formfeed", "FormfeedLength"};
-const char *const label_keywords[] = {"HoriOffset", "HoriLength", "VertOffset", "VertLength", "SetDensity", "PrintRotate"};
-
 TEST(Ppd, OnePerCatalogueIdentity)
 {
-    std::set<std::string> names;
+    std::set<std::string> names, pc_names;
     for (const Loaded &l : ppds()) {
         SCOPED_TRACE(l.file);
         ASSERT_TRUE(l.ppd) << "ppdOpenFile failed";
         ASSERT_NE(l.ppd->modelname, nullptr);
         EXPECT_TRUE(l.model) << "not a catalogue identity: " << l.ppd->modelname;
         EXPECT_TRUE(names.insert(l.ppd->modelname).second) << "repeated " << l.ppd->modelname;
+        // An 8.3 PCFileName of its own.
+        ASSERT_NE(l.ppd->pcfilename, nullptr);
+        std::string pc = l.ppd->pcfilename;
+        EXPECT_LE(pc.size(), 12u) << pc;
+        EXPECT_EQ(pc.substr(pc.size() - 4), ".PPD");
+        EXPECT_TRUE(pc_names.insert(pc).second) << "repeated " << pc;
     }
     // 69 model rows, one of them repeated.
     EXPECT_EQ(ppds().size(), 68u);
@@ -107,7 +101,7 @@ TEST(Ppd, IdentityTextsFilterAndRaster)
         const zilt_printer_model &m = *l.model;
         std::string identity = m.identity;
         EXPECT_EQ(std::string(ppd->manufacturer), identity.substr(0, identity.find(' ')));
-        EXPECT_STREQ(ppd->nickname, m.description);
+        EXPECT_EQ(std::string(ppd->nickname), opt::nick_name(*zilt_printer_model_brief_find_by_identity(m.identity), opt::caps_of(m)));
         ASSERT_EQ(ppd->num_filters, 1);
         EXPECT_STREQ(ppd->filters[0], "application/vnd.cups-raster 0 rastertozilt");
         EXPECT_EQ(ppd->color_device, 0);
@@ -124,63 +118,92 @@ TEST(Ppd, IdentityTextsFilterAndRaster)
     }
 }
 
-TEST(Ppd, DefaultsReadAsTheFilterReadsThem)
+// The names a shopper sees, for the kinds of model there are.
+TEST(Ppd, NickNamesGiveKindAndPaperWidth)
 {
+    const std::map<std::string, std::string> names = {
+        {"ZILT RK310", "ZILT RK310 80 mm receipt printer"},   {"ZILT QAV447", "ZILT QAV447 72 mm label printer"},
+        {"ZILT QAV13", "ZILT QAV13 80 mm receipt printer"},   {"ZILT DRS26E", "ZILT DRS26E 58 mm receipt printer"},
+        {"ZILT GLEM6", "ZILT GLEM6 58 mm receipt printer"},   {"ZILT KN239E", "ZILT KN239E 106 mm label printer"},
+        {"DOVREK GX12", "DOVREK GX12 80 mm receipt control board"}, {"Talvor OKR5", "Talvor OKR5 58 mm mobile receipt printer"},
+        {"ZILT WL947", "ZILT WL947 58 mm label control board"},    {"ZILT FLO4", "ZILT FLO4 210 mm receipt printer"},
+    };
+    size_t seen = 0;
+    for (const Loaded &l : ppds())
+        if (auto it = names.find(l.ppd->modelname); it != names.end()) {
+            EXPECT_STREQ(l.ppd->nickname, it->second.c_str());
+            ++seen;
+        }
+    EXPECT_EQ(seen, names.size());
+}
+
+// Each PPD offers the options of the table that its model has, with the
+// table's choices, words and defaults, and nothing else.
+TEST(Ppd, OptionsAreTheTablesForTheModel)
+{
+    const std::set<std::string> media_and_raster = {"PageSize", "PageRegion", "Resolution", "ColorModel"};
     for (const Loaded &l : ppds()) {
         SCOPED_TRACE(l.file);
         ASSERT_TRUE(l.ppd && l.model);
         ppd_file_t *ppd = l.ppd.get();
-        const zilt_printer_model &m = *l.model;
-        bool label = label_class(m);
-        // Every choice of every filter keyword is a number, or False/True for the flags.
+        const opt::model_caps caps = opt::caps_of(*l.model);
+        std::set<std::string> offered, expected;
         for (int i = 0; i < ppd->num_groups; ++i)
-            for (int j = 0; j < ppd->groups[i].num_options; ++j) {
-                ppd_option_t &o = ppd->groups[i].options[j];
-                std::string k = o.keyword;
-                if (k == "PageSize" || k == "PageRegion" || k == "Resolution" || k == "ColorModel")
-                    continue;
-                for (int n = 0; n < o.num_choices; ++n) {
-                    const char *ch = o.choices[n].choice;
-                    bool flag = k == "pagemode" || k == "ticketmode";
-                    EXPECT_TRUE(flag ? !std::strcmp(ch, "False") || !std::strcmp(ch, "True") : reads_as_int(ch)) << k << " " << ch;
-                }
-            }
-        for (const char *k : receipt_keywords)
-            EXPECT_EQ(marked(ppd, k) != nullptr, !label) << k;
-        for (const char *k : label_keywords)
-            EXPECT_EQ(marked(ppd, k) != nullptr, label) << k;
-        if (label) {
-            // Shifts default to none: an absent one would crop a byte.
-            EXPECT_STREQ(marked(ppd, "HoriLength"), "0");
-            EXPECT_STREQ(marked(ppd, "VertLength"), "0");
-            EXPECT_STREQ(marked(ppd, "SetDensity"), "-1");
-            EXPECT_STREQ(marked(ppd, "PrintRotate"), "0");
-            continue;
+            for (int j = 0; j < ppd->groups[i].num_options; ++j)
+                if (!media_and_raster.count(ppd->groups[i].options[j].keyword))
+                    offered.insert(ppd->groups[i].options[j].keyword);
+        for (const opt::option &o : opt::table) {
+            if (!opt::shown(o, caps))
+                continue;
+            const std::string keyword(o.keyword);
+            expected.insert(keyword);
+            ppd_option_t *po = ppdFindOption(ppd, keyword.c_str());
+            ASSERT_NE(po, nullptr) << keyword;
+            EXPECT_EQ(po->text, std::string(o.words)) << keyword;
+            std::vector<std::pair<std::string, std::string>> want, got;
+            opt::for_each_choice(o, caps, [&](const opt::choice &c) { want.emplace_back(opt::choice_name(o, c.value), c.words); });
+            for (int n = 0; n < po->num_choices; ++n)
+                got.emplace_back(po->choices[n].choice, po->choices[n].text);
+            EXPECT_EQ(got, want) << keyword;
+            EXPECT_EQ(marked(ppd, keyword.c_str()), opt::choice_name(o, opt::default_choice(o, caps))) << keyword;
         }
-        EXPECT_STREQ(marked(ppd, "speed"), "-1");
-        EXPECT_STREQ(marked(ppd, "density"), "-1");
-        EXPECT_STREQ(marked(ppd, "pagemode"), "False");
-        EXPECT_STREQ(marked(ppd, "PrintLogo"), "0");
-        // Cut at the document end where there is a cutter, else feed.
-        EXPECT_STREQ(marked(ppd, "Formfeed"), m.cut ? "2" : "1");
-        EXPECT_EQ(ppdFindChoice(ppdFindOption(ppd, "Formfeed"), "3") != nullptr, m.cut != 0);
-        EXPECT_EQ(marked(ppd, "CutPaperLength") != nullptr, m.cut != 0);
-        if (m.cut) {
-            EXPECT_STREQ(marked(ppd, "CutPaperLength"), "0");
-        }
-        // Beeper and drawers where the model has them, and off.
-        for (const char *k : {"BeepControl", "BeepDuration", "Beepinterval", "BeepRepeat"})
-            EXPECT_EQ(marked(ppd, k) != nullptr, m.beep != 0) << k;
-        if (m.beep) {
-            EXPECT_STREQ(marked(ppd, "BeepControl"), "0");
-        }
-        for (const char *k : {"drawer1", "drawer2"}) {
-            EXPECT_EQ(marked(ppd, k) != nullptr, m.drawer != 0) << k;
-            if (m.drawer) {
-                EXPECT_STREQ(marked(ppd, k), "0");
-            }
-        }
+        EXPECT_EQ(offered, expected);
+        // Cut at the document end where there is a cutter, else feed; cut
+        // every page only where the cutter's distance is known.
+        EXPECT_STREQ(marked(ppd, "Formfeed"), label_class(*l.model) ? nullptr : l.model->cut ? "2" : "1");
     }
+}
+
+// A dependent option's other choices conflict with the settings that leave
+// it without effect, and only with those.
+TEST(Ppd, DependentChoicesAreConstrained)
+{
+    struct mark_case {
+        const char *gate, *gate_choice, *option, *choice;
+        bool conflict;
+    };
+    const mark_case cases[] = {
+        {"Formfeed", "1", "FormfeedLength", "3", false}, {"Formfeed", "2", "FormfeedLength", "3", true},
+        {"Formfeed", "0", "FormfeedLength", "0", false}, {"Formfeed", "2", "CutPaperLength", "4", false},
+        {"Formfeed", "3", "CutPaperLength", "4", false}, {"Formfeed", "1", "CutPaperLength", "4", true},
+        {"PrintLogo", "0", "Logo", "5", true},           {"PrintLogo", "2", "LogoAlign", "3", false},
+        {"BeepControl", "0", "BeepRepeat", "2", true},   {"BeepControl", "1", "BeepRepeat", "2", false},
+    };
+    const Loaded *rk310 = nullptr;
+    for (const Loaded &l : ppds())
+        if (l.ppd && std::strcmp(l.ppd->modelname, "ZILT RK310") == 0)
+            rk310 = &l;
+    ASSERT_NE(rk310, nullptr);
+    ppd_file_t *ppd = rk310->ppd.get();
+    for (const mark_case &c : cases) {
+        SCOPED_TRACE(std::string(c.gate) + "=" + c.gate_choice + " " + c.option + "=" + c.choice);
+        ppdMarkDefaults(ppd);
+        ASSERT_EQ(ppdConflicts(ppd), 0);
+        ppdMarkOption(ppd, c.gate, c.gate_choice);
+        ppdMarkOption(ppd, c.option, c.choice);
+        EXPECT_EQ(ppdConflicts(ppd) > 0, c.conflict);
+    }
+    ppdMarkDefaults(ppd);
 }
 
 TEST(Ppd, MediaFitThePrintHead)
@@ -212,27 +235,28 @@ TEST(Ppd, MediaFitThePrintHead)
 
 TEST(Ppd, LabelSizesOfTheLabelPrinters)
 {
-    const char *const table[] = {"100x100mm", "100x113mm", "100x149mm", "100x150mm", "100x170mm", "100x180mm", "100x190mm",
-                                 "100x201mm", "100x203mm", "100x250mm", "100x280mm", "100x290mm", "105x80mm"};
     for (const Loaded &l : ppds()) {
-        if (!l.model || !label_class(*l.model) || l.model->width < 848)
+        if (!l.model || !label_class(*l.model))
             continue;
         SCOPED_TRACE(l.file);
         ppd_file_t *ppd = l.ppd.get();
-        ppd_option_t *standard = ppdFindOption(ppd, "PageStandard");
-        ASSERT_NE(standard, nullptr);
-        EXPECT_STREQ(marked(ppd, "PageStandard"), "-1");
-        EXPECT_EQ(standard->num_choices, 14);
-        for (int i = 0; i < 13; ++i) {
-            ppd_size_t *s = ppdPageSize(ppd, table[i]);
-            ASSERT_NE(s, nullptr) << table[i];
-            int w = 0, h = 0;
-            std::sscanf(table[i], "%dx%dmm", &w, &h);
-            EXPECT_NEAR(s->width, w * 72.0 / 25.4, 0.01);
-            EXPECT_NEAR(s->length, h * 72.0 / 25.4, 0.01);
-            EXPECT_NE(ppdFindChoice(standard, std::to_string(i).c_str()), nullptr);
+        const int head_mm = l.model->width / 8;
+        int offered = 0;
+        for (const opt::label_size &size : opt::label_sizes) {
+            std::string name = std::to_string(size.width_mm) + "x" + std::to_string(size.height_mm) + "mm";
+            ppd_size_t *s = ppdPageSize(ppd, name.c_str());
+            EXPECT_EQ(s != nullptr, size.width_mm <= head_mm) << name;
+            if (s == nullptr)
+                continue;
+            ++offered;
+            EXPECT_NEAR(s->width, size.width_mm * 72.0 / 25.4, 0.01);
+            EXPECT_NEAR(s->length, size.height_mm * 72.0 / 25.4, 0.01);
         }
-        EXPECT_STREQ(ppdPageSize(ppd, nullptr)->name, "100x150mm");
+        if (offered > 0) {
+            EXPECT_STREQ(ppdPageSize(ppd, nullptr)->name, "100x150mm");
+        } else {
+            EXPECT_EQ(ppdPageSize(ppd, nullptr)->width, ppd->sizes[0].width) << "labels of the head's width";
+        }
     }
 }
 
