@@ -22,6 +22,6 @@ fi
 ppds=$(find "$prefix/share/ppd/zilt" -name '*.ppd' | wc -l)
 [ "$ppds" -eq 68 ] || fail "$ppds PPDs in share/ppd/zilt, not 68"
 # The installed filter finds the installed library.
-LD_LIBRARY_PATH= ldd "$filter" | grep -q "libzilt.so.1 => $prefix/" || fail "filter does not load libzilt from $prefix: $(ldd "$filter" | grep zilt)"
+LD_LIBRARY_PATH= ldd "$filter" | grep "libzilt.so.1 => $prefix/" >/dev/null || fail "filter does not load libzilt from $prefix: $(ldd "$filter" | grep zilt)"
 [ -z "$(find "$prefix/share/ppd/zilt" -name '*.ppd' ! -perm -0444)" ] || fail "PPDs not readable by all"
 echo "install: filter 0755 in lib/cups/filter, $ppds PPDs in share/ppd/zilt"
