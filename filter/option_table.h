@@ -276,6 +276,7 @@ struct option {
     shown_on shown = shown_on::nowhere;
     std::string_view group{};  // PPD group "Name/Words"
     std::string_view words{};  // what the option is called
+    std::string_view about{};  // what it does, for the option docs
     std::span<const named_choice> named{};
     int32_t first = 0, last = -1;  // numbered choices first..last, in `unit` words
     std::array<int32_t, 8> listed{};  // or these numbered choices (count in `listed_count`)
@@ -319,108 +320,117 @@ inline constexpr std::array<option, 25> table{{
     // clang-format off
     {.keyword = "speed", .field = &zpo::speed, .read = reader::number, .from = source::queue_and_job, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = GENERAL,
-     .words = "Print Speed", .named = printer_setting, .first = 1, .last = 9, .units = unit::level, .default_value = -1},
+     .words = "Print Speed", .about = "print speed of the printer; Printer setting sends none", .named = printer_setting, .first = 1, .last = 9, .units = unit::level, .default_value = -1},
     {.keyword = "density", .field = &zpo::density, .read = reader::number, .from = source::queue_and_job, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = GENERAL,
-     .words = "Print Density", .named = printer_setting, .first = 1, .last = 8, .units = unit::level, .default_value = -1},
+     .words = "Print Density", .about = "darkness of the print; Printer setting sends none", .named = printer_setting, .first = 1, .last = 8, .units = unit::level, .default_value = -1},
     {.keyword = "Formfeed", .field = &zpo::formfeed, .read = reader::number, .from = source::queue_and_job,
      .rule = take::closing_action, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::page_cut_on_3,
-     .shown = shown_on::receipt, .group = PAPER, .words = "At Document End", .named = closing_actions, .default_value = 2,
+     .shown = shown_on::receipt, .group = PAPER, .words = "At Document End", .about = "what the printer does after the document: nothing, feed the last printed row out, feed it past the cutter and cut, or cut between the pages too", .named = closing_actions, .default_value = 2,
      .fallback_default = 1},
     {.keyword = "FormfeedLength", .field = &zpo::feeddistance, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::before_job, .enabled_by = with_feed, .effect = job_effect::none,
-     .shown = shown_on::receipt, .group = PAPER, .words = "Paper Fed (with Feed paper at the end)", .first = 0, .last = 10,
+     .shown = shown_on::receipt, .group = PAPER, .words = "Paper Fed (with Feed paper at the end)", .about = "paper fed after the last printed row with Feed paper", .first = 0, .last = 10,
      .units = unit::feed_length, .default_value = 0},
     {.keyword = "CutPaperLength", .field = &zpo::cutdistance, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::before_job, .enabled_by = with_cut, .effect = job_effect::arm_cutter,
-     .shown = shown_on::receipt_with_cutter, .group = PAPER, .words = "Extra Paper Before the Cut", .first = 0, .last = 10,
+     .shown = shown_on::receipt_with_cutter, .group = PAPER, .words = "Extra Paper Before the Cut", .about = "paper fed beyond the cutter's distance before each cut", .first = 0, .last = 10,
      .units = unit::cut_length, .default_value = 0},
     {.keyword = "fwdfeed", .field = &zpo::fwdfeed, .read = reader::number, .from = source::queue_and_job, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = PAPER,
-     .words = "Extra Feed at Document End", .named = nothing, .listed = {24, 40, 80, 160, 240}, .listed_count = 5,
+     .words = "Extra Feed at Document End", .about = "paper fed after the document, before the closing action", .named = nothing, .listed = {24, 40, 80, 160, 240}, .listed_count = 5,
      .units = unit::dot_rows, .default_value = 0},
     {.keyword = "pagemode", .field = &zpo::pagemode, .read = reader::flag, .from = source::queue_and_job, .rule = take::present,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = PAPER,
-     .words = "Blank End of the Last Page", .named = blank_end, .default_value = 0},
+     .words = "Blank End of the Last Page", .about = "feed the blank rows at the bottom of the last page, or skip them", .named = blank_end, .default_value = 0},
     {.keyword = "ticketmode", .field = &zpo::ticketmode, .read = reader::flag, .from = source::queue_and_job,
      .rule = take::present, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::ticket_board, .group = PAPER, .words = "Ticket Positioning", .named = ticket_positioning,
+     .shown = shown_on::ticket_board, .group = PAPER, .words = "Ticket Positioning", .about = "move to the next ticket after each page", .named = ticket_positioning,
      .default_value = 0},
     {.keyword = "backfeed", .field = &zpo::backfeed, .read = reader::number, .from = source::queue, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::nowhere, .group = PAPER,
-     .words = "Back Feed", .named = nothing, .units = unit::dot_rows, .default_value = 0},
+     .words = "Back Feed", .about = "read, no printer command uses it", .named = nothing, .units = unit::dot_rows, .default_value = 0},
     {.keyword = "PrintLogo", .field = &zpo::printlogo, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present_nonzero, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::receipt, .group = LOGO, .words = "Print Stored Logo", .named = when_printing, .default_value = 0},
+     .shown = shown_on::receipt, .group = LOGO, .words = "Print Stored Logo", .about = "print the logo stored in the printer", .named = when_printing, .default_value = 0},
     {.keyword = "Logo", .field = &zpo::logoindex, .read = reader::number, .from = source::queue_and_job, .rule = take::present,
      .when = phase::before_job, .enabled_by = with_logo, .effect = job_effect::none, .shown = shown_on::receipt, .group = LOGO,
-     .words = "Logo Number (with a stored logo)", .first = 0, .last = 9, .units = unit::logo, .default_value = 0},
+     .words = "Logo Number (with a stored logo)", .about = "which stored logo", .first = 0, .last = 9, .units = unit::logo, .default_value = 0},
     {.keyword = "LogoAlign", .field = &zpo::logoalign, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present, .when = phase::before_job, .enabled_by = with_logo, .effect = job_effect::none,
-     .shown = shown_on::receipt, .group = LOGO, .words = "Logo Alignment (with a stored logo)", .named = alignments,
+     .shown = shown_on::receipt, .group = LOGO, .words = "Logo Alignment (with a stored logo)", .about = "where the stored logo goes", .named = alignments,
      .default_value = 2},
     {.keyword = "BeepControl", .field = &zpo::beepcontrol, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present_nonzero, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Beep", .named = when_printing, .default_value = 0},
+     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Beep", .about = "sound the beeper", .named = when_printing, .default_value = 0},
     {.keyword = "BeepDuration", .field = &zpo::beepduration, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::before_job, .enabled_by = with_beep, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Beep Length (with a beep)", .first = 1, .last = 9,
+     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Beep Length (with a beep)", .about = "length of each beep", .first = 1, .last = 9,
      .units = unit::level, .default_value = 3},
     {.keyword = "Beepinterval", .field = &zpo::beepinterval, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::before_job, .enabled_by = with_beep, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Pause Between Beeps (with a beep)", .first = 1,
+     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Pause Between Beeps (with a beep)", .about = "pause between beeps", .first = 1,
      .last = 9, .units = unit::level, .default_value = 3},
     {.keyword = "BeepRepeat", .field = &zpo::beeptimes, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::before_job, .enabled_by = with_beep, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Number of Beeps (with a beep)", .first = 1, .last = 9,
+     .shown = shown_on::receipt_with_beeper, .group = BEEPER, .words = "Number of Beeps (with a beep)", .about = "how many beeps", .first = 1, .last = 9,
      .units = unit::beeps, .default_value = 1},
     {.keyword = "drawer1", .field = &zpo::drawer1, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present_nonzero, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_drawer, .group = DRAWER, .words = "Cash Drawer 1", .named = when_printing,
+     .shown = shown_on::receipt_with_drawer, .group = DRAWER, .words = "Cash Drawer 1", .about = "open cash drawer 1", .named = when_printing,
      .default_value = 0},
     {.keyword = "drawer2", .field = &zpo::drawer2, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present_nonzero, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::receipt_with_drawer, .group = DRAWER, .words = "Cash Drawer 2", .named = when_printing,
+     .shown = shown_on::receipt_with_drawer, .group = DRAWER, .words = "Cash Drawer 2", .about = "open cash drawer 2", .named = when_printing,
      .default_value = 0},
     {.keyword = "PageStandard", .field = &zpo::qavpagesize, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Label Size Sent to the Printer", .named = printer_setting,
+     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Label Size Sent to the Printer", .about = "label size sent ahead of the label", .named = printer_setting,
      .first = 0, .last = static_cast<int32_t>(label_sizes.size()) - 1, .units = unit::label_size, .default_value = -1},
     {.keyword = "HoriOffset", .field = &zpo::qavhorioffset, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Horizontal Offset", .named = printer_setting, .first = 0,
+     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Horizontal Offset", .about = "the printer's horizontal reference point", .named = printer_setting, .first = 0,
      .last = 5, .units = unit::millimetres, .default_value = -1},
     {.keyword = "HoriLength", .field = &zpo::qavhorilength, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
-     .group = LABEL, .words = "Horizontal Shift", .first = -5, .last = 5, .units = unit::shift_x, .default_value = 0},
+     .group = LABEL, .words = "Horizontal Shift", .about = "move the label picture right, or crop its left edge", .first = -5, .last = 5, .units = unit::shift_x, .default_value = 0},
     {.keyword = "VertOffset", .field = &zpo::qavvertoffset, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Vertical Offset", .named = printer_setting, .first = 0,
+     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Vertical Offset", .about = "the printer's vertical reference point", .named = printer_setting, .first = 0,
      .last = 5, .units = unit::millimetres, .default_value = -1},
     {.keyword = "VertLength", .field = &zpo::qavvertlength, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
-     .group = LABEL, .words = "Vertical Shift", .first = -5, .last = 5, .units = unit::shift_y, .default_value = 0},
+     .group = LABEL, .words = "Vertical Shift", .about = "move the label picture down, or crop its top", .first = -5, .last = 5, .units = unit::shift_y, .default_value = 0},
     {.keyword = "SetDensity", .field = &zpo::qavdensity, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
-     .group = LABEL, .words = "Print Density", .named = printer_setting, .first = 0, .last = 15, .units = unit::level,
+     .group = LABEL, .words = "Print Density", .about = "darkness of the print; Printer setting sends none", .named = printer_setting, .first = 0, .last = 15, .units = unit::level,
      .default_value = -1},
     {.keyword = "PrintRotate", .field = &zpo::qavturn, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Orientation", .named = orientations, .default_value = 0},
+     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Orientation", .about = "turn the label by 180 degrees", .named = orientations, .default_value = 0},
     // clang-format on
 }};
 
-// The row of a keyword, or nullptr.
-constexpr const option *find(std::string_view keyword)
+// Index of a keyword's row, or -1.
+constexpr int index_of(std::string_view keyword)
 {
-    for (const option &o : table)
-        if (o.keyword == keyword)
-            return &o;
-    return nullptr;
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].keyword == keyword)
+            return static_cast<int>(i);
+    return -1;
 }
 
-static_assert(find("Formfeed") != nullptr && find("formfeed") == nullptr);
-static_assert(find(with_logo.keyword) && find(with_beep.keyword) && find(with_feed.keyword));
+// The row of a keyword, or nullptr.
+inline const option *find(std::string_view keyword)
+{
+    const int i = index_of(keyword);
+    return i < 0 ? nullptr : &table[static_cast<size_t>(i)];
+}
+
+// Keywords match exactly, and every option a row depends on has a row.
+static_assert(index_of("Formfeed") >= 0 && index_of("formfeed") < 0);
+static_assert(index_of(with_logo.keyword) >= 0 && index_of(with_beep.keyword) >= 0 && index_of(with_feed.keyword) >= 0 &&
+              index_of(with_cut.keyword) >= 0);
 
 // Does the shipped PPD of a model show the option?
 constexpr bool shown(const option &o, const model_caps &c)

@@ -30,3 +30,8 @@ target_compile_definitions(zilt_ppd_choice_tests PRIVATE ZILT_PPD_DIR="${PROJECT
   ZILT_FILTER="$<TARGET_FILE:rastertozilt>")
 add_dependencies(zilt_ppd_choice_tests zilt_ppds rastertozilt)
 gtest_discover_tests(zilt_ppd_choice_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 300)
+
+# The option docs are what the option table says.
+add_test(NAME docs_options_current
+  COMMAND ${CMAKE_COMMAND} -DGENERATOR=$<TARGET_FILE:zilt_options_md> -DDOC=${PROJECT_SOURCE_DIR}/docs/options.md
+          -DOUT=${CMAKE_CURRENT_BINARY_DIR}/options.md -P ${CMAKE_CURRENT_SOURCE_DIR}/ppd/options_doc.cmake)

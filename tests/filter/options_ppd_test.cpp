@@ -260,6 +260,53 @@ TEST(OptionsPpd, UnusablePpdEndsTheFilter)
     }
 }
 
+// A queue's PPD that lacks options every shipped PPD of its model has (cut
+// short while it was rewritten, or another driver's) is named on a WARNING
+// line; the job still prints with the defaults.
+TEST(OptionsPpd, PpdLackingTheModelsOptionsIsReported)
+{
+    const std::string dir = zt::temp_dir();
+    const std::string rk310 = zt::read_file(std::string(ZILT_BINARY_DIR) + "/ppd/zilt-rk310.ppd");
+    const std::string kn239e = zt::read_file(std::string(ZILT_BINARY_DIR) + "/ppd/zilt-kn239e.ppd");
+    ASSERT_NE(rk310.find("*OpenGroup: Paper"), std::string::npos);
+    ASSERT_NE(kn239e.find("*OpenUI *SetDensity"), std::string::npos);
+    zt::write_file(dir + "/whole.ppd", rk310);
+    zt::write_file(dir + "/cut.ppd", rk310.substr(0, rk310.find("*OpenGroup: Paper")));
+    std::string no_density = kn239e;
+    no_density.erase(no_density.find("*OpenUI *SetDensity"),
+                     no_density.find("*CloseUI: *SetDensity") + 22 - no_density.find("*OpenUI *SetDensity"));
+    zt::write_file(dir + "/label.ppd", no_density);
+    struct lack_case {
+        std::string ppd;
+        std::vector<std::string> named, not_named;
+    };
+    const lack_case cases[] = {
+        {dir + "/whole.ppd", {}, {}},
+        {dir + "/cut.ppd", {"Formfeed", "CutPaperLength", "PrintLogo", "BeepControl", "drawer2"}, {"speed", "density"}},
+        {dir + "/label.ppd", {"SetDensity"}, {"HoriLength", "PrintRotate"}},
+        {fixture("opts-none.ppd"), {"speed", "Formfeed", "drawer1"}, {"backfeed", "ticketmode", "HoriLength"}},
+    };
+    for (const lack_case &c : cases) {
+        SCOPED_TRACE(c.ppd);
+        const zt::result r = zt::run_filter(options_job(c.ppd, ""));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto warnings = r.err_starting("WARNING: ");
+        if (c.named.empty()) {
+            EXPECT_TRUE(warnings.empty()) << r.err;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << r.err;
+        EXPECT_NE(warnings[0].find(c.ppd), std::string::npos) << warnings[0];
+        // "... lacks Formfeed, FormfeedLength, which every PPD of ZILT RK310 has ..."
+        const size_t from = warnings[0].find(" lacks ") + 7;
+        std::string list = ", " + warnings[0].substr(from, warnings[0].find(", which") - from) + ",";
+        for (const std::string &k : c.named)
+            EXPECT_NE(list.find(", " + k + ","), std::string::npos) << k << ": " << warnings[0];
+        for (const std::string &k : c.not_named)
+            EXPECT_EQ(list.find(", " + k + ","), std::string::npos) << k << ": " << warnings[0];
+    }
+}
+
 TEST(OptionsPpd, PpdWithoutModelNameIsTracedAsNull)
 {
     const zt::result r = zt::run_filter(options_job(fixture("opts-nomodel.ppd"), ""));

@@ -263,6 +263,15 @@ const std::vector<scenario> kScenarios = {
      .beep = zs::beep{3, 4, 2}},
     {.name = "density set on the queue", .model = "ZILT RK310", .doc = receipt(72.07, 124),
      .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .queue = {"density=5"}, .density = 5},
+    // The queue's settings count, and a job may override each of them.
+    {.name = "queue set to do nothing at the document end", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .queue = {"Formfeed=0"}, .cuts = 0,
+     .max_after_mm = 0.5},
+    {.name = "job density over the queue's", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm", "density=2"}, .via = route::queue, .queue = {"density=8"}, .density = 2},
+    {.name = "job beep with the queue's lengths", .model = "ZILT RK310", .doc = receipt(72.07, 50),
+     .options = {"media=Custom.72.07x50mm", "BeepControl=2"}, .via = route::queue,
+     .queue = {"BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"}, .beep = zs::beep{3, 4, 2}},
 };
 
 std::string case_name(const ::testing::TestParamInfo<scenario> &info)
