@@ -37,11 +37,6 @@ constexpr int FORMFEED_CUT_EVERY_PAGE = 3;
 constexpr int DRAWER1_PIN = 0;
 constexpr int DRAWER2_PIN = 1;
 
-// A printer without a cutter: the last printed row goes this far past the
-// print line at the document's end, over the tear bar, so it can be torn
-// off. Dot rows of 1/8 mm.
-constexpr int TEAR_OFF_ROWS = 12 * 8;
-
 
 // Longest feed one option may ask for: 65535 dot rows, 4 m of paper at
 // 1/16 mm a row. PPD defaults and job options are typed in by people; a
@@ -175,8 +170,10 @@ void feed_to_cutter(zilt_dev_t *prt)
     option_feed(prt, zilt::options::cutter_rows(o->cut_spacing, o->motion_v) / 2);
 }
 
-// The closing feed, cut or both that `formfeed` asks for at the end of a receipt job.
-void receipt_closing(zilt_dev_t *prt)
+// The closing feed, cut or both that `formfeed` asks for at the end of a
+// receipt job; `extra` rows fed on request since the last ink come on top of
+// the tear-off distance of a printer without a cutter.
+void receipt_closing(zilt_dev_t *prt, int64_t extra)
 {
     namespace feeds = zilt::options;
     const zilt_printer_option_t *o = prt->devoptions;
@@ -204,9 +201,10 @@ void receipt_closing(zilt_dev_t *prt)
     default:
         return;
     }
-    if (!has_capability(o, ZILT_CAP_CUTTER) && prt->job->fed_since_ink < TEAR_OFF_ROWS) {
+    const int64_t fed = prt->job->fed_since_ink - extra;
+    if (!has_capability(o, ZILT_CAP_CUTTER) && fed < feeds::TEAR_OFF_ROWS) {
         trace("\tno cutter: feed past the tear bar.\n");
-        print_blank(prt, static_cast<int>(TEAR_OFF_ROWS - prt->job->fed_since_ink));
+        print_blank(prt, static_cast<int>(feeds::TEAR_OFF_ROWS - fed));
     }
 }
 
@@ -214,11 +212,13 @@ void receipt_closing(zilt_dev_t *prt)
 void receipt_end(zilt_dev_t *prt)
 {
     const zilt_printer_option_t *o = prt->devoptions;
+    const int64_t before_forward_feed = prt->job->fed_since_ink;
     if (o->fwdfeed != 0) {
         trace("\tfwdfeed:%d.\n", o->fwdfeed);
         if (o->fwdfeed != -1)
             option_feed(prt, o->fwdfeed);
     }
+    const int64_t forward = prt->job->fed_since_ink - before_forward_feed;
     trace("\tticketmode:%d.\n", o->ticketmode);
     if (o->ticketmode == 0)
         trace("\tticketmode:False.\n");
@@ -243,7 +243,8 @@ void receipt_end(zilt_dev_t *prt)
         if (k == copies)
             job_actions(prt, AT_DOC_END);
         copy_logo(prt, AT_DOC_END);
-        receipt_closing(prt);
+        // The forward feed is extra paper, unless a logo printed after it.
+        receipt_closing(prt, job.fed_since_ink >= forward ? forward : 0);
         if (k < copies)
             printer_flush(prt);
     }

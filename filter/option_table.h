@@ -6,6 +6,7 @@
 // the PPD generator, the option docs and the tests print and check from it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -74,6 +75,11 @@ inline int cut_feed_rows(int32_t n, float motion_v) { return cut_distance(n, mot
 // traced; half of it is fed.
 inline int page_cut_distance(int32_t n, float motion_v) { return dot_rows(static_cast<double>(scaled(n, 10) / 2), motion_v); }
 inline int page_cut_feed_rows(int32_t n, float motion_v) { return page_cut_distance(n, motion_v) / 2; }
+
+// A printer without a cutter: its closing action leaves the last printed row
+// at least this far past the print line, over the tear bar, so it can be torn
+// off; a forward feed asked for comes on top. Dot rows of 1/8 mm.
+constexpr int TEAR_OFF_ROWS = 12 * 8;
 
 // ---------------------------------------------------------------------------
 // Label stock the printer's SIZE command knows, by PageStandard index.
@@ -469,6 +475,13 @@ inline std::string mm_words(double mm)
     return s;
 }
 
+// Rows after the last printed row that "Feed paper" leaves with FormfeedLength n.
+inline int feed_paper_rows(int32_t n, const model_caps &c)
+{
+    const int rows = closing_lead_rows(c.motion_v) + std::max(closing_feed_rows(n, c.motion_v), 0);
+    return c.cutter ? rows : std::max(rows, TEAR_OFF_ROWS);
+}
+
 // Words of a numbered choice on a model.
 inline std::string numbered_words(const option &o, int32_t n, const model_caps &c)
 {
@@ -482,7 +495,7 @@ inline std::string numbered_words(const option &o, int32_t n, const model_caps &
     case unit::dot_rows:
         return mm_words(n / ROWS_PER_MM);
     case unit::feed_length:
-        return mm_words((closing_lead_rows(c.motion_v) + closing_feed_rows(n, c.motion_v)) / ROWS_PER_MM);
+        return mm_words(feed_paper_rows(n, c) / ROWS_PER_MM);
     case unit::cut_length: {
         int rows = cut_feed_rows(n, c.motion_v);
         return rows <= 0 ? std::string("None") : mm_words(rows / ROWS_PER_MM);
@@ -526,10 +539,19 @@ void for_each_choice(const option &o, const model_caps &c, Visit visit)
             visit(choice{n.value, std::string(n.words)});
     for (int i = 0; i < o.listed_count; ++i)
         visit(choice{o.listed[i], numbered_words(o, o.listed[i], c)});
+    int last_rows = -1;
     for (int32_t v = o.first; v <= o.last; ++v) {
         if (o.units == unit::label_size && (v < 0 || v >= static_cast<int32_t>(label_sizes.size()) ||
                                             label_sizes[v].width_mm * 8 > c.width_dots))
             continue;
+        // Feed lengths that come to the paper of a shorter one (within the
+        // tear-off distance) are not offered.
+        if (o.units == unit::feed_length) {
+            const int rows = feed_paper_rows(v, c);
+            if (rows == last_rows)
+                continue;
+            last_rows = rows;
+        }
         visit(choice{v, numbered_words(o, v, c)});
     }
 }

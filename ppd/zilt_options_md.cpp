@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -126,7 +127,8 @@ void option_rows(std::FILE *out, bool offered_ones, Pick pick)
 // The paper each feed choice moves, for every motion unit in the catalogue.
 void feed_rows(std::FILE *out)
 {
-    std::map<float, std::vector<std::string>> by_motion;
+    // By feed step and cutter: without one, Feed paper reaches the tear bar at least.
+    std::map<std::pair<float, bool>, std::vector<std::string>> by_motion;
     for (int32_t i = 0; i < zilt_printer_model_brief_count(); ++i) {
         const zilt_printer_model_brief *row = zilt_printer_model_brief_at(i);
         zilt_printer_model *m = nullptr;
@@ -136,26 +138,32 @@ void feed_rows(std::FILE *out)
         zilt_printer_model_destroy(m);
         if (c.label)
             continue;
-        auto &names = by_motion[c.motion_v];
+        auto &names = by_motion[{c.motion_v, c.cutter}];
         if (names.empty() || names.back() != row->identity)
             names.push_back(row->identity);
     }
     const opt::option &feed = *opt::find("FormfeedLength");
     const opt::option &cut = *opt::find("CutPaperLength");
-    std::fprintf(out, "| Models | Feed step | `FormfeedLength` 0, 1, ... 10 | `CutPaperLength` 0, 1, ... 10 |\n| --- | --- | --- | --- |\n");
-    for (const auto &[motion, names] : by_motion) {
+    std::fprintf(out, "| Models | Feed step | `FormfeedLength` | `CutPaperLength` |\n| --- | --- | --- | --- |\n");
+    for (const auto &[key, names] : by_motion) {
         opt::model_caps c = all_of(false);
-        c.motion_v = motion;
+        c.motion_v = key.first;
+        c.cutter = c.page_cutter = key.second;
         std::string feeds, cuts;
-        for (int32_t n = feed.first; n <= feed.last; ++n)
-            feeds += (n == feed.first ? "" : ", ") + opt::numbered_words(feed, n, c);
-        for (int32_t n = cut.first; n <= cut.last; ++n)
-            cuts += (n == cut.first ? "" : ", ") + opt::numbered_words(cut, n, c);
+        opt::for_each_choice(feed, c, [&](const opt::choice &ch) {
+            feeds += (feeds.empty() ? "" : ", ") + code(std::to_string(ch.value)) + " " + ch.words;
+        });
+        if (c.cutter)
+            opt::for_each_choice(cut, c, [&](const opt::choice &ch) {
+                cuts += (cuts.empty() ? "" : ", ") + code(std::to_string(ch.value)) + " " + ch.words;
+            });
+        else
+            cuts = "no cutter";
         std::string list;
         for (size_t k = 0; k < names.size(); ++k)
             list += (k == 0 ? "" : ", ") + names[k];
         char step[32];
-        std::snprintf(step, sizeof step, "%g mm", static_cast<double>(motion));
+        std::snprintf(step, sizeof step, "%g mm", static_cast<double>(key.first));
         std::fprintf(out, "| %s | %s | %s | %s |\n", list.c_str(), step, feeds.c_str(), cuts.c_str());
     }
 }
@@ -187,8 +195,9 @@ int main(int argc, char **argv)
     option_rows(out, true, [](const opt::option &o) { return offered(o) && !label_option(o); });
     std::fprintf(out, "\nThe paper the feed choices move depends on the model's feed step; each PPD shows its model's\n"
                       "millimetres. `FormfeedLength` is all the paper fed after the last printed row with Feed paper;\n"
-                      "`CutPaperLength` is the paper fed before each cut beyond the distance from the print line to\n"
-                      "the cutter.\n\n");
+                      "on a printer without a cutter that is at least 12 mm, which takes the last row over the tear\n"
+                      "bar, and lengths within it are not offered. `CutPaperLength` is the paper fed before each cut\n"
+                      "beyond the distance from the print line to the cutter. `fwdfeed` comes on top of both.\n\n");
     feed_rows(out);
     std::fprintf(out, "\nFor example, a receipt that opens the drawer first, and a copy that feeds 20 mm more than\n"
                       "Feed paper alone and is not cut:\n\n"
