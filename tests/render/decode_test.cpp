@@ -211,3 +211,63 @@ TEST(Decode, RandomStreamsNeverCrash)
 }
 
 } // namespace
+
+namespace {
+
+// The listing says what the paper shows: text as text in the code table or
+// double-byte mode it came in, symbols with their data, and why something
+// does not print.
+TEST(Decode, ListingNamesTextAndSymbols)
+{
+    struct Case {
+        Bytes stream;
+        const char *listed;
+    } cases[] = {
+        {{0x1C, 0x26, 0xD0, 0xBB, 0xD0, 0xBB, 0xBB, 0xDD, 0xB9, 0xCB, 0x20, 0x4F, 0x4B, 0x0A}, "text \"谢谢惠顾 OK\""},
+        {{0x1B, 0x74, 0x00, 0x80, 0xC9, 0xCD, 0x0A}, "text \"Ç╔═\""},
+        {{0x1B, 0x74, 0x11, 0x8F, 0xE0, 0x0A}, "text \"Пр\""},
+        {{0x1B, 0x74, 0x63}, "ESC t code table 63 (not a table of the fonts: drawn as PC437)"},
+        {{0x1D, 0x28, 0x6B, 0x05, 0x00, 0x31, 0x50, 0x30, 0x68, 0x69}, "GS ( k QR store 2 bytes \"hi\""},
+        {{0x1D, 0x6B, 0x43, 0x0C, '5', '9', '0', '1', '2', '3', '4', '1', '2', '3', '4', '5'},
+         "GS k bar code system 67, 12 characters EAN13 \"590123412345\""},
+        {{0x1D, 0x6B, 0x43, 0x02, '1', '2'}, "EAN13 \"12\" (not valid EAN13 data)"},
+    };
+    for (const Case &c : cases) {
+        auto r = decode(c.stream.data(), c.stream.size(), Printer{576, StreamKind::Receipt});
+        ASSERT_TRUE(r.ok) << r.error;
+        std::string all;
+        for (auto &cmd : r.commands)
+            all += cmd.text + "\n";
+        EXPECT_NE(all.find(c.listed), std::string::npos) << all;
+    }
+}
+
+// Text prints when a line ends, wraps at the print area and feeds by the
+// taller of the line and the line spacing.
+TEST(Decode, TextLinesWrapAndFeedLikeThePrinter)
+{
+    Bytes s;
+    for (int i = 0; i < 50; ++i)
+        s.push_back('W');           // 50 cells of 12 dots on 384: 32 on the first line
+    s.push_back(0x0A);
+    s.insert(s.end(), {0x1D, 0x21, 0x11, 'X', 0x0A});   // double size: 48 rows
+    s.insert(s.end(), {'u', 'n', 'p', 'r', 'i', 'n', 't', 'e', 'd'});  // no LF: stays in the buffer
+    auto r = decode(s.data(), s.size(), Printer{384, StreamKind::Receipt});
+    ASSERT_TRUE(r.ok) << r.error;
+    const auto &pic = r.pictures[0];
+    EXPECT_EQ(pic.height, 30 + 30 + 48);
+    auto right_edge = [&](int y0, int y1) {
+        int right = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < pic.width; ++x)
+                if (pic.at(x, y))
+                    right = std::max(right, x + 1);
+        return right;
+    };
+    EXPECT_GT(right_edge(0, 24), 372);          // 32 characters fill the first line
+    EXPECT_LE(right_edge(30, 54), 18 * 12);     // 18 characters wrapped onto the second
+    EXPECT_GT(right_edge(30, 54), 17 * 12);
+    EXPECT_GT(right_edge(60, 108), 12);         // the double-size X is 24 wide
+}
+
+} // namespace
