@@ -181,6 +181,10 @@ struct EscPos {
     int qr_model = 50, qr_module = 3, qr_level = 48;
     std::string qr_data{}, pdf_data{};
     Pdf417 pdf{};
+    // The last symbol drawn and what it was drawn from: a stream that prints
+    // the stored data again and again encodes it once.
+    std::string symbol_key{};
+    Symbol symbol_drawn{};
 
     size_t left(size_t at) const { return n - at; }
     bool failed() const { return !res.ok; }
@@ -1161,7 +1165,14 @@ struct EscPos {
             text = fmt("store %ld bytes ", static_cast<long>(nv > 0 ? nv - 1 : 0)) + shown(v + 1, nv > 0 ? nv - 1 : 0);
             break;
         case 0x51: {
-            Symbol sym = qr ? qr_symbol(qr_data, qr_model, qr_module, qr_level) : pdf417_symbol(pdf_data, pdf);
+            std::string key = qr ? fmt("Q%ld %ld %ld:", qr_model, qr_module, qr_level) + qr_data
+                                 : fmt("P%ld %ld %ld %ld:", pdf.columns, pdf.rows, pdf.module, pdf.row_height) +
+                                       fmt("%ld %ld %ld:", pdf.ecc_mode, pdf.ecc, pdf.truncated) + pdf_data;
+            if (key != symbol_key) {
+                symbol_drawn = qr ? qr_symbol(qr_data, qr_model, qr_module, qr_level) : pdf417_symbol(pdf_data, pdf);
+                symbol_key = key;
+            }
+            const Symbol &sym = symbol_drawn;
             std::string note = sym.note;
             if (sym.ok && !print_symbol(sym.bars, at, name + "print", &note))
                 return 0;

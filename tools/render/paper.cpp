@@ -10,13 +10,12 @@ bool Bitmap::empty() const { return std::find(px.begin(), px.end(), 1) == px.end
 
 void Bitmap::draw(const Bitmap &b, int x, int y)
 {
-    for (int r = 0; r < b.height; ++r) {
-        int yy = y + r;
-        if (yy < 0 || yy >= height)
-            continue;
-        for (int c = 0; c < b.width; ++c)
-            if (b.get(c, r))
-                set(x + c, yy);
+    int c0 = std::max(0, -x), c1 = std::min(b.width, width - x);
+    for (int r = std::max(0, -y); r < b.height && y + r < height; ++r) {
+        const uint8_t *src = b.px.data() + static_cast<size_t>(r) * b.width;
+        uint8_t *dst = px.data() + static_cast<size_t>(y + r) * width;
+        for (int c = c0; c < c1; ++c)
+            dst[x + c] |= src[c];
     }
 }
 
@@ -54,10 +53,12 @@ Packed pack(const Bitmap &b)
     p.height = b.height;
     p.stride = (static_cast<size_t>(b.width) + 7) / 8;
     p.bits.assign(p.stride * b.height, 0);
-    for (int y = 0; y < b.height; ++y)
+    for (int y = 0; y < b.height; ++y) {
+        const uint8_t *src = b.px.data() + static_cast<size_t>(y) * b.width;
+        uint8_t *dst = p.bits.data() + y * p.stride;
         for (int x = 0; x < b.width; ++x)
-            if (b.get(x, y))
-                p.bits[y * p.stride + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            dst[x >> 3] |= static_cast<uint8_t>((src[x] & 1) << (7 - (x & 7)));
+    }
     return p;
 }
 
