@@ -179,7 +179,7 @@ const output_case ERRORS[] = {
     {{"qr", "x", "--size"}, "", 2, "--size needs a value"},
     {{"--model"}, "", 2, "--model needs a value"},
     {{"init", "-o", "/tmp/x", "--device", "/dev/null"}, "", 2, "exclude each other"},
-    {{"status"}, "", 2, "status needs --device PATH"},
+    {{"status"}, "", 2, "status needs --device DEVICE"},
     {{"status", "init", "--device", "/dev/null"}, "", 2, "cannot be combined"},
     {{"init", "version", "--device", "/dev/null"}, "", 2, "cannot be combined"},
     {{"help", "nope"}, "", 2, "unknown command 'nope'"},

@@ -395,14 +395,14 @@ const std::vector<command> &commands()
          build_text, true},
         {"raw", 1, 1, {}, "raw HEX",
          "Send bytes as given in hexadecimal, for example \"1b 40\" or 1B40.\n", build_raw, false},
-        {"status", 0, 0, {"--timeout=", "--json"}, "status --device PATH [--timeout MS] [--json]",
+        {"status", 0, 0, {"--timeout=", "--json"}, "status --device DEVICE [--timeout MS] [--json]",
          "Ask the printer for its state (DLE EOT 1, 2 and 4 and GS r 1) and print\n"
          "it: online or offline, cover open or closed, paper ok, near end or end.\n"
          "Each reply is awaited MS milliseconds (default 1000).\n"
          "Exit status 3 when the printer does not answer, 4 when a reply is not\n"
          "a status reply.\n",
          nullptr, true},
-        {"version", 0, 0, {"--timeout=", "--json"}, "version --device PATH [--timeout MS] [--json]",
+        {"version", 0, 0, {"--timeout=", "--json"}, "version --device DEVICE [--timeout MS] [--json]",
          "Ask the printer for its firmware version and print it as major.minor.build.\n"
          "Exit status 3 when the printer does not answer, 4 when the reply is not\n"
          "a version reply.\n",

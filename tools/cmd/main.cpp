@@ -200,7 +200,7 @@ int run_query(const request &r, uint32_t flags)
     if (r.list.size() != 1)
         return usage_error(w.name + " cannot be combined with other commands");
     if (r.device.empty())
-        return usage_error(w.name + " needs --device PATH");
+        return usage_error(w.name + " needs --device DEVICE");
     int timeout = DEFAULT_TIMEOUT_MS;
     if (w.has("--timeout")) {
         long t = 0;
