@@ -22,6 +22,9 @@ constexpr uint8_t LF = 0x0A, HT = 0x09, CR = 0x0D, FF = 0x0C, CAN = 0x18, EOT = 
 constexpr uint8_t DLE = 0x10, ESC = 0x1B, FS = 0x1C, GS = 0x1D;
 
 constexpr int kDefaultWidth = 384;
+// Widest paper taken from the images of a stream when the printer is not
+// known (zilt-render's -w takes no more either).
+constexpr int kMaxWidth = 16384;
 constexpr int kDefaultLineSpacing = 30;
 // Page-mode area when the stream sets none, and the tallest one laid out.
 constexpr int kDefaultPageHeight = 936;
@@ -219,7 +222,7 @@ struct EscPos {
             return fail(at, cmd, fmt("paper longer than %ld dots", kMaxPaperRows));
         return true;
     }
-    int paper_width() const { return pr.width_dots ? pr.width_dots : std::max(widest, kDefaultWidth); }
+    int paper_width() const { return pr.width_dots ? pr.width_dots : std::clamp(widest, kDefaultWidth, kMaxWidth); }
     // Print area of standard mode: left edge and width in dots.
     int area_left() const { return std::min(s.left_margin, paper_width() - 1); }
     int area_width() const
@@ -316,26 +319,34 @@ struct EscPos {
             line_x = 0;
             return true;
         }
-        int h = 0;
-        for (const Piece &p : line)
+        // The line is drawn as wide as its pieces reach, then placed in the area.
+        int h = 0, reach = 0;
+        for (const Piece &p : line) {
             h = std::max(h, p.bm->height);
+            reach = std::max(reach, p.x + p.bm->width);
+        }
         int w = line_width();
-        Bitmap b(w, h);
+        reach = std::min(reach, w);
+        Bitmap b(reach, h);
+        for (const Piece &p : line)
+            b.draw(*p.bm, p.x, h - p.bm->height);
         int room = std::max(0, w - line_x);
         int shift = page_mode ? 0 : s.justify == 1 ? room / 2 : s.justify == 2 ? room : 0;
-        for (const Piece &p : line)
-            b.draw(*p.bm, shift + p.x, h - p.bm->height);
-        if (line_upside_down)
+        int x = shift;
+        if (line_upside_down) {
+            // Turned over within the whole area: what began at the left ends at the right.
             b = rotate_180(b);
+            x = w - shift - reach;
+        }
         line.clear();
         line_x = 0;
         *height = h;
         if (page_mode) {
             page_canvas();
-            page.draw(b, 0, static_cast<int>(page_y));
+            page.draw(b, x, static_cast<int>(page_y));
             return true;
         }
-        return put(b, area_left(), y, at, cmd);
+        return put(b, area_left() + x, y, at, cmd);
     }
     // Print what the line holds and feed: by the line, at least `spacing`
     // when `with_spacing`.
@@ -365,7 +376,10 @@ struct EscPos {
 
     // ------------------------------------------------------ page mode
 
-    int page_w() const { return std::clamp(s.page_w > 0 ? s.page_w : paper_width(), 1, std::max(1, paper_width() - s.page_x)); }
+    int page_w() const
+    {
+        return std::clamp(s.page_w > 0 ? s.page_w : paper_width(), 1, std::clamp(paper_width() - s.page_x, 1, kMaxPageSide));
+    }
     int page_h() const { return std::clamp(s.page_h > 0 ? s.page_h : kDefaultPageHeight, 1, kMaxPageSide); }
     int page_logical_width() const { return s.page_direction % 2 ? page_h() : page_w(); }
     void page_canvas()
