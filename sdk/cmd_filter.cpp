@@ -19,14 +19,6 @@ int filter_emit(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, byte
     return emit(flags, buf, size, pos, cmd, valid);
 }
 
-constexpr bool digit_or_number(uint8_t n, std::initializer_list<long long> set)
-{
-    for (long long s : set)
-        if (n == s || n == s + '0')
-            return true;
-    return false;
-}
-
 bool control_board(uint32_t flags) { return (capabilities_of(flags) & ZILT_CAP_BOARD_RASTER) != 0; }
 
 } // namespace
@@ -35,7 +27,7 @@ extern "C" {
 
 ZILT_API int zilt_cmd_print_and_return_standard_mode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x0C});
+    return filter_emit(flags, buf, size, pos, {FF});
 }
 
 ZILT_API int zilt_cmd_print_and_feed_paper(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
@@ -45,32 +37,31 @@ ZILT_API int zilt_cmd_print_and_feed_paper(uint32_t flags, int n, uint8_t *buf, 
     // One ESC J moves at most 255 dots; longer feeds are a chain of them.
     uint64_t len = n <= 0 ? 3 : 3 * ((static_cast<uint64_t>(n) + 254) / 255);
     return emit(flags, buf, size, pos, len, n >= 0, [n](uint8_t *p) mutable {
-        for (; n >= 256; n -= 255, p += 3) {
-            p[0] = 0x1B, p[1] = 0x4A, p[2] = 0xFF;
-        }
-        p[0] = 0x1B, p[1] = 0x4A, p[2] = lo(n);
+        for (; n >= 256; n -= 255)
+            p = put(p, {ESC, 'J', 0xFF});
+        put(p, {ESC, 'J', lo(n)});
     });
 }
 
 ZILT_API int zilt_cmd_set_line_spacing(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1B, 0x33, n});
+    return filter_emit(flags, buf, size, pos, {ESC, '3', n});
 }
 
 ZILT_API int zilt_cmd_select_justification(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1B, 0x61, n}, digit_or_number(n, {0, 1, 2}));
+    return filter_emit(flags, buf, size, pos, {ESC, 'a', n}, number_or_digit(n, 0, 2));
 }
 
 ZILT_API int zilt_cmd_set_left_margin(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1D, 0x4C, lo(n), hi(n)}, in_range(n, 0, 65535));
+    return filter_emit(flags, buf, size, pos, {GS, 'L', lo(n), hi(n)}, in_range(n, 0, 65535));
 }
 
 ZILT_API int zilt_cmd_print_the_specified_NV_graphics_data_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, uint8_t x, uint8_t y,
                                                                  uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x45, kc1, kc2, x, y},
+    return filter_emit(flags, buf, size, pos, {GS, '(', 'L', 0x06, 0x00, 0x30, 0x45, kc1, kc2, x, y},
                        in_range(kc1, 32, 126) && in_range(kc2, 32, 126));
 }
 
@@ -93,37 +84,37 @@ ZILT_API int zilt_cmd_print_raster_img_cmd_header(uint32_t flags, int m, int xby
     if (control_board(flags)) {
         // GX12/GX19: set the print area width in dots, then open the rows.
         long long w = 8LL * xbytes;  // xbytes is not yet range-checked here
-        return emit(flags, buf, size, pos, {0x1D, 0x57, lo(w), hi(w), 0x1B, 0x2A, 0x62, lo(lines), hi(lines)}, valid);
+        return emit(flags, buf, size, pos, {GS, 'W', lo(w), hi(w), ESC, '*', 'b', lo(lines), hi(lines)}, valid);
     }
-    return emit(flags, buf, size, pos, {0x1D, 0x76, 0x30, lo(m), lo(xbytes), 0x00, lo(lines), hi(lines)}, valid);
+    return emit(flags, buf, size, pos, {GS, 'v', '0', lo(m), lo(xbytes), 0x00, lo(lines), hi(lines)}, valid);
 }
 
 ZILT_API int zilt_cmd_select_cut_mode_and_cut_paper(uint32_t flags, uint8_t m, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1D, 0x56, m}, digit_or_number(m, {0, 1}));
+    return filter_emit(flags, buf, size, pos, {GS, 'V', m}, number_or_digit(m, 0, 1));
 }
 
 ZILT_API int zilt_cmd_beep_integrated_beeper(uint32_t flags, uint8_t n, uint8_t t1, uint8_t t2, uint8_t *buf, uint32_t size,
                                              uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1B, 0x28, 0x41, 0x05, 0x00, 0x61, 0x64, n, t1, t2}, n <= 63);
+    return filter_emit(flags, buf, size, pos, {ESC, '(', 'A', 0x05, 0x00, 0x61, 0x64, n, t1, t2}, n <= 63);
 }
 
 ZILT_API int zilt_cmd_generate_pulse(uint32_t flags, uint8_t m, uint8_t t1, uint8_t t2, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     // The drawer needs at least as long off as on.
     uint8_t off = t2 < t1 ? t1 : t2;
-    return filter_emit(flags, buf, size, pos, {0x1B, 0x70, m, t1, off}, digit_or_number(m, {0, 1}));
+    return filter_emit(flags, buf, size, pos, {ESC, 'p', m, t1, off}, number_or_digit(m, 0, 1));
 }
 
 ZILT_API int zilt_cmd_select_the_print_density(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1D, 0x28, 0x4B, 0x02, 0x00, 0x31, n});
+    return filter_emit(flags, buf, size, pos, {GS, '(', 'K', 0x02, 0x00, 0x31, n});
 }
 
 ZILT_API int zilt_cmd_select_the_print_speed(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return filter_emit(flags, buf, size, pos, {0x1D, 0x28, 0x4B, 0x02, 0x00, 0x32, n}, in_range(n, 0, 9) || in_range(n, 48, 57));
+    return filter_emit(flags, buf, size, pos, {GS, '(', 'K', 0x02, 0x00, 0x32, n}, number_or_digit(n, 0, 9));
 }
 
 } // extern "C"

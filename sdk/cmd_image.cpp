@@ -9,20 +9,8 @@ using namespace zilt;
 
 namespace {
 
-// Data counts are signed; a negative one sizes the command as if no data
-// came and is then refused as a parameter.
-constexpr uint64_t data_bytes(long long k) { return k > 0 ? static_cast<uint64_t>(k) : 0; }
-
 constexpr bool key_code(uint8_t kc) { return in_range(kc, 32, 126); }
-constexpr bool mode_0_to_3(long long m) { return in_range(m, 0, 3) || in_range(m, '0', '3'); }
 constexpr long long bytes_for(long long dots) { return (dots + 7) / 8; }
-
-// Copy bytes to p and return the end of what was written.
-uint8_t *put(uint8_t *p, bytes b)
-{
-    std::memcpy(p, b.begin(), b.size());
-    return p + b.size();
-}
 
 // GS ( L frame: introducer and a count of `count` bytes to follow. The count
 // takes two bytes, or four when it exceeds 65535 (large images).
@@ -31,7 +19,7 @@ constexpr uint64_t frame_length(uint64_t count) { return 3 + (long_count(count) 
 
 uint8_t *put_frame_head(uint8_t *p, uint64_t count)
 {
-    p = put(p, {0x1D, 0x28, 0x4C, lo(count), hi(count)});
+    p = put(p, {GS, '(', 'L', lo(count), hi(count)});
     if (long_count(count))
         p = put(p, {lo(count >> 16), lo(count >> 24)});
     return p;
@@ -46,10 +34,10 @@ int gmode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes body
 // A GS ( L frame of fixed parameter bytes followed by k image bytes.
 int gmode_image(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes body, const uint8_t *data, int k, bool valid)
 {
-    uint64_t n = data_bytes(k);
+    uint64_t n = count_of(k);
     uint64_t count = body.size() + n;
     return emit(flags, buf, size, pos, frame_length(count), valid && k > 0 && data != nullptr, [&](uint8_t *p) {
-        std::memcpy(put(put_frame_head(p, count), body), data, n);
+        put(put(put_frame_head(p, count), body), data, n);
     });
 }
 
@@ -87,7 +75,6 @@ int store_graphics(uint32_t flags, layout l, uint8_t bx, uint8_t by, int width, 
 
 extern "C" {
 
-// Print a column bit image; without data the caller fills in the image bytes.
 ZILT_API int zilt_cmd_select_bit_image_mode(uint32_t flags, uint8_t m, int n, const uint8_t *data, int k, uint8_t *buf,
                                             uint32_t size, uint32_t *pos)
 {
@@ -95,103 +82,89 @@ ZILT_API int zilt_cmd_select_bit_image_mode(uint32_t flags, uint8_t m, int n, co
     long long per_column = (m == 33 ? 3 : 1) * (m % 2 ? 2 : 1);
     bool copy = data != nullptr && k > 0;
     bool valid = one_of(m, {0, 1, 32, 33}) && in_range(n, 1, 2047) && k >= 0 && (!copy || k == n * per_column);
-    return emit(flags, buf, size, pos, data_bytes(k) + 5, valid, [&](uint8_t *p) {
-        p = put(p, {0x1B, 0x2A, m, lo(n), hi(n)});
+    return emit(flags, buf, size, pos, count_of(k) + 5, valid, [&](uint8_t *p) {
+        p = put(p, {ESC, '*', m, lo(n), hi(n)});
         if (copy)
-            std::memcpy(p, data, data_bytes(k));
+            put(p, data, count_of(k));
     });
 }
 
-// Print one of the bit images stored in NV memory.
 ZILT_API int zilt_cmd_print_NV_bit_image(uint32_t flags, uint8_t n, uint8_t m, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1C, 0x70, n, m}, n != 0 && mode_0_to_3(m));
+    return emit(flags, buf, size, pos, {FS, 'p', n, m}, n != 0 && number_or_digit(m, 0, 3));
 }
 
-// Replace the NV bit images by the n image definitions given.
 ZILT_API int zilt_cmd_define_nv_bit_image_fmode(uint32_t flags, uint8_t n, const uint8_t *data, int k, uint8_t *buf,
                                                 uint32_t size, uint32_t *pos)
 {
-    return emit_data(flags, buf, size, pos, {0x1C, 0x71, n}, data, data_bytes(k), n != 0 && k >= 0);
+    return emit_data(flags, buf, size, pos, {FS, 'q', n}, data, count_of(k), n != 0 && k >= 0);
 }
 
-// Download a bit image of x by y bytes of 8 dots.
 ZILT_API int zilt_cmd_define_downloaded_bit_image(uint32_t flags, uint8_t x, uint8_t y, const uint8_t *data, int k, uint8_t *buf,
                                                   uint32_t size, uint32_t *pos)
 {
-    return emit_data(flags, buf, size, pos, {0x1D, 0x2A, x, y}, data, data_bytes(k), x != 0 && y != 0 && k == 8 * x * y);
+    return emit_data(flags, buf, size, pos, {GS, '*', x, y}, data, count_of(k), x != 0 && y != 0 && k == 8 * x * y);
 }
 
-// Print the downloaded bit image.
 ZILT_API int zilt_cmd_print_downloaded_bit_image(uint32_t flags, uint8_t m, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x2F, m}, mode_0_to_3(m));
+    return emit(flags, buf, size, pos, {GS, '/', m}, number_or_digit(m, 0, 3));
 }
 
-// Print a raster image with its w * h data bytes.
 ZILT_API int zilt_cmd_print_raster_bit_image(uint32_t flags, int m, int w, int h, const uint8_t *data, uint8_t *buf, uint32_t size,
                                              uint32_t *pos)
 {
     uint64_t n = w > 0 && h > 0 ? static_cast<uint64_t>(w) * static_cast<uint64_t>(h) : 0;
-    bool valid = mode_0_to_3(m) && in_range(w, 1, 128) && in_range(h, 1, 2303);
-    return emit_data(flags, buf, size, pos, {0x1D, 0x76, 0x30, lo(m), lo(w), 0x00, lo(h), hi(h)}, data, n, valid);
+    bool valid = number_or_digit(m, 0, 3) && in_range(w, 1, 128) && in_range(h, 1, 2303);
+    return emit_data(flags, buf, size, pos, {GS, 'v', '0', lo(m), lo(w), 0x00, lo(h), hi(h)}, data, n, valid);
 }
 
-// Ask the printer how much NV graphics memory it has.
 ZILT_API int zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x30});
 }
 
-// Set the dot density graphics are defined in (180 or 360 dpi).
 ZILT_API int zilt_cmd_set_the_reference_dot_density_for_graphics_gmode(uint32_t flags, uint8_t d, uint8_t *buf, uint32_t size,
                                                                        uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x31, d, d}, one_of(d, {'2', '3'}));
 }
 
-// Print what the print buffer holds of stored graphics.
 ZILT_API int zilt_cmd_print_the_graphics_data_in_the_print_buffer_gmode(uint32_t flags, uint8_t *buf, uint32_t size,
                                                                         uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x32});
 }
 
-// Ask the printer how much NV graphics memory is free.
 ZILT_API int zilt_cmd_transmit_the_remaining_capacity_of_the_NV_graphics_memory_gmode(uint32_t flags, uint8_t *buf, uint32_t size,
                                                                                      uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x33});
 }
 
-// Ask the printer how much download graphics memory is free.
 ZILT_API int zilt_cmd_transmit_the_remaining_capacity_of_the_download_graphics_memory_gmode(uint32_t flags, uint8_t *buf,
                                                                                            uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x34});
 }
 
-// Ask for the key codes of the graphics stored in NV memory.
 ZILT_API int zilt_cmd_transmit_the_key_code_list_for_defined_NV_graphics_gmode(uint32_t flags, uint8_t *buf, uint32_t size,
                                                                                uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x40, 'K', 'C'});
 }
 
-// Erase every graphics stored in NV memory.
 ZILT_API int zilt_cmd_delete_all_NV_graphics_data_gmode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x41, 'C', 'L', 'R'});
 }
 
-// Erase the NV graphics stored under one key.
 ZILT_API int zilt_cmd_delete_the_specified_NV_graphics_data_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, uint8_t *buf,
                                                                   uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x42, kc1, kc2}, key_code(kc1) && key_code(kc2));
 }
 
-// Store raster graphics in NV memory.
 ZILT_API int zilt_cmd_define_the_NV_graphics_data_raster_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, int width, int height,
                                                                const uint8_t *data, int k, uint8_t *buf, uint32_t size,
                                                                uint32_t *pos)
@@ -199,7 +172,6 @@ ZILT_API int zilt_cmd_define_the_NV_graphics_data_raster_gmode(uint32_t flags, u
     return define_graphics(flags, 0x43, 0x31, layout::raster, kc1, kc2, width, height, data, k, buf, size, pos);
 }
 
-// Store column graphics in NV memory.
 ZILT_API int zilt_cmd_define_the_NV_graphics_data_column_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, int width, int height,
                                                                const uint8_t *data, int k, uint8_t *buf, uint32_t size,
                                                                uint32_t *pos)
@@ -207,27 +179,23 @@ ZILT_API int zilt_cmd_define_the_NV_graphics_data_column_gmode(uint32_t flags, u
     return define_graphics(flags, 0x44, 0x30, layout::column, kc1, kc2, width, height, data, k, buf, size, pos);
 }
 
-// Ask for the key codes of the graphics stored in download memory.
 ZILT_API int zilt_cmd_transmit_the_key_code_list_for_defined_download_graphics_gmode(uint32_t flags, uint8_t *buf, uint32_t size,
                                                                                      uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x50, 'K', 'C'});
 }
 
-// Erase every graphics stored in download memory.
 ZILT_API int zilt_cmd_delete_all_memory_graphics_data_gmode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x51, 'C', 'L', 'R'});
 }
 
-// Erase the download graphics stored under one key.
 ZILT_API int zilt_cmd_delete_the_specified_download_memory_graphics_data_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2,
                                                                                uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x52, kc1, kc2}, key_code(kc1) && key_code(kc2));
 }
 
-// Store raster graphics in download memory.
 ZILT_API int zilt_cmd_define_the_downloaded_graphics_data_raster_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, int width,
                                                                        int height, const uint8_t *data, int k, uint8_t *buf,
                                                                        uint32_t size, uint32_t *pos)
@@ -235,7 +203,6 @@ ZILT_API int zilt_cmd_define_the_downloaded_graphics_data_raster_gmode(uint32_t 
     return define_graphics(flags, 0x53, 0x31, layout::raster, kc1, kc2, width, height, data, k, buf, size, pos);
 }
 
-// Store column graphics in download memory.
 ZILT_API int zilt_cmd_define_the_downloaded_graphics_data_column_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, int width,
                                                                        int height, const uint8_t *data, int k, uint8_t *buf,
                                                                        uint32_t size, uint32_t *pos)
@@ -243,14 +210,12 @@ ZILT_API int zilt_cmd_define_the_downloaded_graphics_data_column_gmode(uint32_t 
     return define_graphics(flags, 0x54, 0x31, layout::column, kc1, kc2, width, height, data, k, buf, size, pos);
 }
 
-// Print the download graphics stored under one key, scaled x by y.
 ZILT_API int zilt_cmd_print_the_specified_downloaded_graphics_data_gmode(uint32_t flags, uint8_t kc1, uint8_t kc2, uint8_t x,
                                                                          uint8_t y, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
     return gmode(flags, buf, size, pos, {0x30, 0x55, kc1, kc2, x, y}, key_code(kc1) && key_code(kc2));
 }
 
-// Put raster graphics in the print buffer.
 ZILT_API int zilt_cmd_store_the_graphics_data_in_the_print_buffer_raster_gmode(uint32_t flags, uint8_t bx, uint8_t by, int width,
                                                                                int height, const uint8_t *data, int k,
                                                                                uint8_t *buf, uint32_t size, uint32_t *pos)
@@ -258,7 +223,6 @@ ZILT_API int zilt_cmd_store_the_graphics_data_in_the_print_buffer_raster_gmode(u
     return store_graphics(flags, layout::raster, bx, by, width, height, data, k, buf, size, pos);
 }
 
-// Put column graphics in the print buffer.
 ZILT_API int zilt_cmd_store_the_graphics_data_in_the_print_buffer_column_gmode(uint32_t flags, uint8_t bx, uint8_t by, int width,
                                                                                int height, const uint8_t *data, int k,
                                                                                uint8_t *buf, uint32_t size, uint32_t *pos)
@@ -266,7 +230,6 @@ ZILT_API int zilt_cmd_store_the_graphics_data_in_the_print_buffer_column_gmode(u
     return store_graphics(flags, layout::column, bx, by, width, height, data, k, buf, size, pos);
 }
 
-// Find the raster image that starts at the first GS byte of a command stream.
 ZILT_API int zilt_cmds_find_raster_imgdata(uint32_t flags, const uint8_t *data, unsigned int len, uint8_t *m, int *width_bytes,
                                            int *height, int *width_bytes2, unsigned int *offset, int *total_len)
 {

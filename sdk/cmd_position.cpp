@@ -17,29 +17,23 @@ constexpr bool signed16(int n) { return in_range(n, -32768, 32767); }
 
 extern "C" {
 
-// Move the print position to n motion units from the start of the line.
 ZILT_API int zilt_cmd_set_absolute_print_position(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1B, 0x24, lo(n), hi(n)}, unsigned16(n));
+    return emit(flags, buf, size, pos, {ESC, '$', lo(n), hi(n)}, unsigned16(n));
 }
 
-// Replace the tab stops by the k columns given, ending the list with NUL.
 ZILT_API int zilt_cmd_set_horizontal_tab_positions(uint32_t flags, const uint8_t *tabs, uint8_t k, uint8_t *buf, uint32_t size,
                                                    uint32_t *pos)
 {
     bool valid = k <= 32 && (tabs != nullptr || k == 0);
     return emit(flags, buf, size, pos, k + 3u, valid, [&](uint8_t *p) {
-        p[0] = 0x1B, p[1] = 0x44;
-        if (k)
-            std::memcpy(p + 2, tabs, k);
-        p[2 + k] = 0x00;
+        *put(put(p, {ESC, 'D'}), tabs, k) = 0x00;
     });
 }
 
-// Choose the direction and starting corner of page-mode printing.
 ZILT_API int zilt_cmd_select_print_direction_in_page_mode(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1B, 0x54, n}, in_range(n, 0, 3) || in_range(n, '0', '3'));
+    return emit(flags, buf, size, pos, {ESC, 'T', n}, number_or_digit(n, 0, 3));
 }
 
 // Place and size the page-mode print area. Every model is asked for room
@@ -58,56 +52,48 @@ ZILT_API int zilt_cmd_set_print_area_in_page_mode(uint32_t flags, int x, int y, 
     });
 }
 
-// Move the print position n motion units right, or left when n is negative.
 ZILT_API int zilt_cmd_set_relative_print_position(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1B, 0x5C, lo(n), hi(n)}, signed16(n));
+    return emit(flags, buf, size, pos, {ESC, '\\', lo(n), hi(n)}, signed16(n));
 }
 
-// Move to n motion units from the top of the page-mode print area.
 ZILT_API int zilt_cmd_set_absolute_vertical_print_position_in_page_mode(uint32_t flags, int n, uint8_t *buf, uint32_t size,
                                                                         uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x24, lo(n), hi(n)}, unsigned16(n));
+    return emit(flags, buf, size, pos, {GS, '$', lo(n), hi(n)}, unsigned16(n));
 }
 
-// Go to the start of the print line, discarding or printing what it holds.
 ZILT_API int zilt_cmd_set_print_position_to_the_beginning_of_print_line(uint32_t flags, uint8_t n, uint8_t *buf, uint32_t size,
                                                                         uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x54, n}, one_of(n, {0, 1, '0', '1'}));
+    return emit(flags, buf, size, pos, {GS, 'T', n}, number_or_digit(n, 0, 1));
 }
 
-// Set how wide the printable area of a line is.
 ZILT_API int zilt_cmd_set_print_area_width(uint32_t flags, int n, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x57, lo(n), hi(n)}, unsigned16(n));
+    return emit(flags, buf, size, pos, {GS, 'W', lo(n), hi(n)}, unsigned16(n));
 }
 
-// Move n motion units down the page-mode area, or up when n is negative.
 ZILT_API int zilt_cmd_set_relative_vertical_print_position_in_page_mode(uint32_t flags, int n, uint8_t *buf, uint32_t size,
                                                                         uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x5C, lo(n), hi(n)}, signed16(n));
+    return emit(flags, buf, size, pos, {GS, '\\', lo(n), hi(n)}, signed16(n));
 }
 
-// Switch to page mode: later data collects in the page buffer.
 ZILT_API int zilt_cmd_select_page_mode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1B, 0x4C});
+    return emit(flags, buf, size, pos, {ESC, 'L'});
 }
 
-// Switch back to standard (line by line) mode.
 ZILT_API int zilt_cmd_select_standard_mode(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1B, 0x53});
+    return emit(flags, buf, size, pos, {ESC, 'S'});
 }
 
-// Set the motion units to 1/x inch across and 1/y inch down.
 ZILT_API int zilt_cmd_set_horizontal_and_vertical_motion_units(uint32_t flags, uint8_t x, uint8_t y, uint8_t *buf, uint32_t size,
                                                                uint32_t *pos)
 {
-    return emit(flags, buf, size, pos, {0x1D, 0x50, x, y});
+    return emit(flags, buf, size, pos, {GS, 'P', x, y});
 }
 
 } // extern "C"

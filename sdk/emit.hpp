@@ -17,6 +17,11 @@ namespace zilt {
 
 using bytes = std::initializer_list<uint8_t>;
 
+// Control bytes, named as the command manuals spell the commands: {GS, 'V', m}.
+constexpr uint8_t EOT = 0x04, ENQ = 0x05, HT = 0x09, LF = 0x0A, FF = 0x0C, CR = 0x0D, DLE = 0x10, DC4 = 0x14,
+                  CAN = 0x18, ESC = 0x1B, FS = 0x1C, GS = 0x1D, RS = 0x1E;
+constexpr uint8_t STX = 0x02, ETX = 0x03;  // start and end of a frame's text
+
 constexpr uint8_t lo(long long v) { return static_cast<uint8_t>(v & 0xFF); }
 constexpr uint8_t hi(long long v) { return static_cast<uint8_t>((v >> 8) & 0xFF); }
 
@@ -27,6 +32,12 @@ constexpr bool one_of(long long v, std::initializer_list<long long> set)
         if (v == s)
             return true;
     return false;
+}
+
+// A setting taken as a number or as its ASCII digit: 0 to 2 or '0' to '2'.
+constexpr bool number_or_digit(long long v, long long min, long long max)
+{
+    return in_range(v, min, max) || in_range(v, min + '0', max + '0');
 }
 
 constexpr bool escpos(uint32_t flags) { return (flags & ZILT_CLASS_ESCPOS) != 0; }
@@ -64,21 +75,39 @@ int emit(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, uint64_t le
     return emit_with(escpos(flags), buf, size, pos, len, valid, static_cast<Write &&>(write));
 }
 
+// Copy bytes to p and return the end of what was written.
+inline uint8_t *put(uint8_t *p, bytes b)
+{
+    std::memcpy(p, b.begin(), b.size());
+    return p + b.size();
+}
+
+// Copy n bytes of a caller's data to p (none when n is 0) and return the end.
+inline uint8_t *put(uint8_t *p, const uint8_t *data, uint64_t n)
+{
+    if (n)
+        std::memcpy(p, data, n);
+    return p + n;
+}
+
+// Fixed bytes for a builder that decides for itself which command sets serve it.
+inline int emit_bytes(bool served, uint8_t *buf, uint32_t size, uint32_t *pos, bytes cmd, bool valid = true)
+{
+    return emit_with(served, buf, size, pos, cmd.size(), valid, [&](uint8_t *p) { put(p, cmd); });
+}
+
 // ESC/POS command of fixed bytes.
 inline int emit(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes cmd, bool valid = true)
 {
-    return emit(flags, buf, size, pos, cmd.size(), valid, [&](uint8_t *p) { std::memcpy(p, cmd.begin(), cmd.size()); });
+    return emit_bytes(escpos(flags), buf, size, pos, cmd, valid);
 }
 
 // Fixed bytes followed by a caller's data block of n bytes.
 inline int emit_data(uint32_t flags, uint8_t *buf, uint32_t size, uint32_t *pos, bytes head, const uint8_t *data, uint64_t n,
                      bool valid = true)
 {
-    return emit(flags, buf, size, pos, head.size() + n, valid && (data != nullptr || n == 0), [&](uint8_t *p) {
-        std::memcpy(p, head.begin(), head.size());
-        if (n)
-            std::memcpy(p + head.size(), data, n);
-    });
+    return emit(flags, buf, size, pos, head.size() + n, valid && (data != nullptr || n == 0),
+                [&](uint8_t *p) { put(put(p, head), data, n); });
 }
 
 // A caller's signed data count as a length for the room test. A negative
