@@ -50,9 +50,7 @@ void apply_cutter_quirk(zilt_printer_option_t *pDevOptions)
             trace("%s", quirk.mark);
         pDevOptions->cut_spacing = quirk.cut_spacing;
         if (quirk.mark == nullptr) {
-            char line[255];
-            snprintf(line, sizeof line, "cut_spacing           = %6.2f", pDevOptions->cut_spacing);
-            msg(DMP, line);
+            msgf(DMP, "cut_spacing           = %6.2f", static_cast<double>(pDevOptions->cut_spacing));
         }
         return;
     }

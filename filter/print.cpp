@@ -18,8 +18,6 @@ namespace {
 // Most dot rows one blank feed command carries.
 constexpr int BLANK_ROWS_PER_COMMAND = 255;
 
-// ESC J 0: the empty feed that closes every band on the control boards.
-constexpr uint8_t EMPTY_FEED[] = {0x1B, 0x4A, 0x00};
 
 // The GX12 and GX19 receipt control boards take their bands at full width,
 // each closed by an empty feed, and blank rows as plain feeds.
@@ -54,6 +52,16 @@ int common_blank_lead(const unsigned char *band, int widthBytes, int rows)
         lead = n;
     }
     return lead;
+}
+
+// Copy the `width` bytes from `shift` on of each of a band's rows together
+// into `out`; returns `out`.
+const unsigned char *pack_band(unsigned char *out, const unsigned char *band, int widthBytes, int rows, int shift, int width)
+{
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(out + static_cast<size_t>(r) * width, band + static_cast<size_t>(r) * widthBytes + shift,
+                    static_cast<size_t>(width));
+    return out;
 }
 
 // Set the left margin in front of a shifted band; the margin counts dots,
@@ -120,33 +128,33 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
             margin = shift;
         }
 
-        uint32_t pos = 0;
-        if (thisLineWidth == dwWidthBytes) {
-            // The band spans the whole row: its rows go out straight from the page.
+        // A band that spans the whole row goes out straight from the page;
+        // a narrower one has each row's kept bytes copied together first.
+        const bool whole = thisLineWidth == dwWidthBytes;
+        if (whole) {
             trace("\tthisLineWidth==dwWidthBytes");
             trace("-pDevOptions->printer_class:%d name:%s  \n", o->printer_class, model_name(o));
-            int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, dwWidthBytes, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
-            if (rc != ZILT_SUCCESS)
-                msgerrno(ERR, rc);
-            trace("\tQAV-1");
-            printer_write(prt, cmd, pos);
-            printer_write(prt, band, static_cast<size_t>(dwLineCnt) * dwWidthBytes);
-        } else {
-            int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, thisLineWidth, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
-            if (rc != ZILT_SUCCESS)
-                msg(ERR, "Error in print_dotline");
-            // Narrower than the row: copy each row's kept bytes together.
-            for (int r = 0; r < dwLineCnt; ++r)
-                std::memcpy(prt->databuf + static_cast<size_t>(r) * thisLineWidth,
-                            band + static_cast<size_t>(r) * dwWidthBytes + shift, static_cast<size_t>(thisLineWidth));
-            printer_write(prt, cmd, pos);
-            printer_write(prt, prt->databuf, static_cast<size_t>(dwLineCnt) * thisLineWidth);
-            trace("\tone section complete.\n");
         }
+        uint32_t pos = 0;
+        int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, thisLineWidth, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
+        if (rc != ZILT_SUCCESS) {
+            if (whole)
+                msgerrno(ERR, rc);
+            msg(ERR, "Error in print_dotline");
+        }
+        const unsigned char *rows = whole ? band : pack_band(prt->databuf, band, dwWidthBytes, dwLineCnt, shift, thisLineWidth);
+        if (whole)
+            trace("\tQAV-1");
+        printer_write(prt, cmd, pos);
+        printer_write(prt, rows, static_cast<size_t>(dwLineCnt) * thisLineWidth);
+        if (!whole)
+            trace("\tone section complete.\n");
 
         if (board) {
-            std::memcpy(cmd, EMPTY_FEED, sizeof EMPTY_FEED);
-            printer_write(prt, cmd, sizeof EMPTY_FEED);
+            // ESC J 0, the empty feed that closes every band on the control boards.
+            pos = 0;
+            zilt_cmd_print_and_feed_paper(flags, 0, cmd, PRINT_CMD_SIZE, &pos);
+            printer_write(prt, cmd, pos);
         }
     }
     // What follows the run (feeds, logo, the next job) prints from the left edge again.

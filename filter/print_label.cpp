@@ -119,11 +119,8 @@ long label_height_mm(long sizeH, long dwHeight)
 // Tell the scheduler log that the shifts left nothing of the page to print.
 void report_empty_area(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight)
 {
-    char text[CMD_SIZE];
-    snprintf(text, sizeof text,
-             "label shift HoriLength %d, VertLength %d leaves nothing of the %ld x %ld page: no label sent",
-             prt->devoptions->qavhorilength, prt->devoptions->qavvertlength, dwWidthBytes, dwHeight);
-    msg(DBG, text);
+    msgf(DBG, "label shift HoriLength %d, VertLength %d leaves nothing of the %ld x %ld page: no label sent",
+         prt->devoptions->qavhorilength, prt->devoptions->qavvertlength, dwWidthBytes, dwHeight);
 }
 
 // Send the label setup and the BITMAP command that the image bytes follow.

@@ -203,9 +203,7 @@ void receipt_page_end(zilt_dev_t *prt)
     progress_page_end(prt);
 
     prt->rending->lastStripBlanksHeight = st.nBlanks;
-    char text[255];
-    snprintf(text, sizeof text, "\tlastStripBlanksHeight:%d.", st.nBlanks);
-    msg(DBG, text);
+    msgf(DBG, "\tlastStripBlanksHeight:%d.", st.nBlanks);
     trace("-process_page finished(%d).\n", 0);
 }
 
