@@ -9,7 +9,7 @@ zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/cmd "*.cpp" ${ZILT_CMD_TESTS})
 list(TRANSFORM ZILT_CMD_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/cmd/)
 add_executable(zilt_cmd_tests ${ZILT_CMD_TESTS})
 # The streams zilt-cmd writes are read back with the decoder of zilt-render.
-target_link_libraries(zilt_cmd_tests PRIVATE zilt_decode PNG::PNG GTest::gtest GTest::gtest_main Threads::Threads)
+target_link_libraries(zilt_cmd_tests PRIVATE zilt_decode zilt_testsupport PNG::PNG GTest::gtest GTest::gtest_main Threads::Threads)
 target_compile_definitions(zilt_cmd_tests PRIVATE ZILT_CMD_PATH="$<TARGET_FILE:zilt-cmd>"
   ZILT_RENDER_PATH="$<TARGET_FILE:zilt-render>" ZILT_SAMPLE_PATH="$<TARGET_FILE:zilt-sample-raster>")
 add_dependencies(zilt_cmd_tests zilt-cmd zilt-render zilt-sample-raster)

@@ -13,7 +13,7 @@ zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/ppd "*.cpp" ${ZILT_PPD_TESTS} ${ZI
 list(TRANSFORM ZILT_PPD_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ppd/)
 list(TRANSFORM ZILT_PPD_CHOICE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ppd/)
 add_executable(zilt_ppd_tests ${ZILT_PPD_TESTS})
-target_link_libraries(zilt_ppd_tests PRIVATE zilt Zilt::cups GTest::gtest GTest::gtest_main)
+target_link_libraries(zilt_ppd_tests PRIVATE zilt_testsupport zilt Zilt::cups GTest::gtest GTest::gtest_main)
 target_include_directories(zilt_ppd_tests PRIVATE ${PROJECT_SOURCE_DIR}/filter)
 target_compile_definitions(zilt_ppd_tests PRIVATE ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd"
   ZILT_FILTER="$<TARGET_FILE:rastertozilt>")

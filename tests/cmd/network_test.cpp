@@ -13,16 +13,16 @@
 namespace cmdtest {
 namespace {
 
-const reply_map ONLINE = {{hex_bytes("10 04 01"), hex_bytes("12")}, {hex_bytes("10 04 02"), hex_bytes("12")},
-                          {hex_bytes("10 04 04"), hex_bytes("12")}, {hex_bytes("1D 72 01"), hex_bytes("00")},
-                          {hex_bytes("1D 49 41"), std::string("_1.20.3 ZILT\0", 13)}};
+const reply_map ONLINE = {{zt::hex_bytes("10 04 01"), zt::hex_bytes("12")}, {zt::hex_bytes("10 04 02"), zt::hex_bytes("12")},
+                          {zt::hex_bytes("10 04 04"), zt::hex_bytes("12")}, {zt::hex_bytes("1D 72 01"), zt::hex_bytes("00")},
+                          {zt::hex_bytes("1D 49 41"), std::string("_1.20.3 ZILT\0", 13)}};
 
 TEST(Network, PrintsStatusAndVersion)
 {
     network_printer printer(ONLINE);
     run_result print = run_cmd({"--device", printer.uri(), "init", "drawer", "0", "cut"});
     EXPECT_EQ(print.status, 0) << print.err;
-    EXPECT_EQ(hex_text(printer.received(10, 5000)), hex_text(hex_bytes("1B 40 1B 70 00 50 50 1D 56 00")));
+    EXPECT_EQ(zt::to_hex(printer.received(10, 5000)), zt::to_hex(zt::hex_bytes("1B 40 1B 70 00 50 50 1D 56 00")));
 
     run_result status = run_cmd({"status", "--device", printer.uri(), "--json"});
     EXPECT_EQ(status.status, 0) << status.err;

@@ -39,7 +39,7 @@ TEST_P(Output, BytesStatusAndMessage)
     const output_case &c = GetParam();
     run_result r = run_cmd(c.argv);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(hex_text(r.out), hex_text(hex_bytes(c.bytes)));
+    EXPECT_EQ(zt::to_hex(r.out), zt::to_hex(zt::hex_bytes(c.bytes)));
     if (c.err.empty())
         EXPECT_EQ(r.err, "");
     else
@@ -215,15 +215,6 @@ struct temp_path {
     ~temp_path() { std::remove(path.c_str()); }
 };
 
-// The whole contents of a file.
-std::string file_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // -o writes the commands to a file, replacing what it held; nothing goes to stdout.
 TEST(OutputFile, WritesTheCommands)
 {
@@ -232,7 +223,7 @@ TEST(OutputFile, WritesTheCommands)
     run_result r = run_cmd({"-o", f.path, "init", "text", "hi"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(hex_text(file_bytes(f.path)), hex_text(hex_bytes("1B 40 68 69 0A")));
+    EXPECT_EQ(zt::to_hex(zt::read_file(f.path)), zt::to_hex(zt::hex_bytes("1B 40 68 69 0A")));
 }
 
 // A refused command leaves an existing output file as it was.
@@ -241,7 +232,7 @@ TEST(OutputFile, UntouchedOnError)
     temp_path f;
     std::ofstream(f.path) << "kept";
     EXPECT_EQ(run_cmd({"-o", f.path, "init", "beep", "99"}).status, 2);
-    EXPECT_EQ(file_bytes(f.path), "kept");
+    EXPECT_EQ(zt::read_file(f.path), "kept");
 }
 
 // Paths that cannot be opened give the system's reason and exit status 1.

@@ -7,17 +7,17 @@
 namespace cmdtest {
 namespace {
 
-const std::string DLE_EOT_1 = hex_bytes("10 04 01");
-const std::string DLE_EOT_2 = hex_bytes("10 04 02");
-const std::string DLE_EOT_4 = hex_bytes("10 04 04");
-const std::string GS_R_1 = hex_bytes("1D 72 01");
-const std::string GS_I_A = hex_bytes("1D 49 41");
+const std::string DLE_EOT_1 = zt::hex_bytes("10 04 01");
+const std::string DLE_EOT_2 = zt::hex_bytes("10 04 02");
+const std::string DLE_EOT_4 = zt::hex_bytes("10 04 04");
+const std::string GS_R_1 = zt::hex_bytes("1D 72 01");
+const std::string GS_I_A = zt::hex_bytes("1D 49 41");
 
 // A printer's four status replies: printer, offline cause, paper sensor
 // (real-time) and paper status (GS r 1).
 reply_map status_replies(const char *hex)
 {
-    std::string b = hex_bytes(hex);
+    std::string b = zt::hex_bytes(hex);
     return {{DLE_EOT_1, b.substr(0, 1)}, {DLE_EOT_2, b.substr(1, 1)}, {DLE_EOT_4, b.substr(2, 1)}, {GS_R_1, b.substr(3, 1)}};
 }
 
@@ -46,7 +46,7 @@ TEST_P(Status, WordsAndJson)
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, json ? c.json : c.words);
         // The four requests, in order, and nothing else.
-        EXPECT_EQ(hex_text(printer.received()), hex_text(DLE_EOT_1 + DLE_EOT_2 + DLE_EOT_4 + GS_R_1));
+        EXPECT_EQ(zt::to_hex(printer.received()), zt::to_hex(DLE_EOT_1 + DLE_EOT_2 + DLE_EOT_4 + GS_R_1));
         if (c.status == 0) {
             EXPECT_EQ(r.err, "");
         }
@@ -95,7 +95,7 @@ TEST(StatusErrors, SilentPrinter)
     EXPECT_EQ(r.err, "zilt-cmd: status: the printer did not answer the printer status (DLE EOT 1) request within 300 ms\n");
     EXPECT_GE(r.ms, 300);
     EXPECT_LT(r.ms, 2300);
-    EXPECT_EQ(hex_text(printer.received()), hex_text(DLE_EOT_1));
+    EXPECT_EQ(zt::to_hex(printer.received()), zt::to_hex(DLE_EOT_1));
 }
 
 // A printer that stops answering half-way.
@@ -156,7 +156,7 @@ TEST_P(Version, Reply)
     run_result r = run_cmd({"--model", c.model, "version", "--device", printer.path, "--timeout", "500"});
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(hex_text(printer.received()), hex_text(c.request));
+    EXPECT_EQ(zt::to_hex(printer.received()), zt::to_hex(c.request));
 }
 
 const version_case VERSION_CASES[] = {
@@ -191,8 +191,8 @@ TEST(Device, CommandsArriveUnchanged)
     run_result r = run_cmd({"--device", printer.path, "text", "hi", "drawer", "0", "raw", "0A 0D 0A 11 13 7F 03"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    std::string want = hex_bytes("68 69 0A 1B 70 00 50 50 0A 0D 0A 11 13 7F 03");
-    EXPECT_EQ(hex_text(printer.received(want.size(), 2000)), hex_text(want));
+    std::string want = zt::hex_bytes("68 69 0A 1B 70 00 50 50 0A 0D 0A 11 13 7F 03");
+    EXPECT_EQ(zt::to_hex(printer.received(want.size(), 2000)), zt::to_hex(want));
 }
 
 }  // namespace

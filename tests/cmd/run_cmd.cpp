@@ -84,33 +84,6 @@ run_result run_program(const std::string &path, const std::vector<std::string> &
     return r;
 }
 
-// Bytes from pairs of hexadecimal digits; blanks are skipped.
-std::string hex_bytes(const std::string &hex)
-{
-    std::string out;
-    for (size_t i = 0; i < hex.size();) {
-        if (hex[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        i += 2;
-    }
-    return out;
-}
-
-// Each byte as two hexadecimal digits and a blank.
-std::string hex_text(const std::string &bytes)
-{
-    std::string s;
-    char h[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(h, sizeof h, "%02X ", c);
-        s += h;
-    }
-    return s;
-}
-
 // Open a pseudo-terminal pair and start answering on the master side.
 fake_printer::fake_printer(reply_map replies) : replies_(std::move(replies))
 {

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support.h"
+
 namespace cmdtest {
 
 // What one run of zilt-cmd produced.
@@ -27,10 +29,6 @@ run_result run_cmd(const std::vector<std::string> &args);
 // or /dev/null when empty). Its peak memory is in max_rss_kb.
 run_result run_program(const std::string &path, const std::vector<std::string> &args, const std::string &input = "");
 
-// Bytes from hexadecimal text such as "1B 40 0A".
-std::string hex_bytes(const std::string &hex);
-// Hexadecimal text of bytes, for failure messages.
-std::string hex_text(const std::string &bytes);
 
 // Reply bytes of the fake printer by the request bytes they answer.
 using reply_map = std::map<std::string, std::string>;

@@ -23,7 +23,7 @@ std::string write_file(const std::string &name, const std::string &bytes)
 
 TEST(Tools, ModelByIdentityMakerAndNameOrName)
 {
-    std::string stream = write_file("init.bin", hex_bytes("1B 40"));
+    std::string stream = write_file("init.bin", zt::hex_bytes("1B 40"));
     // GX12's identity names another maker than its maker word.
     for (const char *name : {"DOVREK GX12", "ZILT GX12", "GX12", "ZILT RK310", "RK310", "KN239E"}) {
         run_result r = render({"-m", name, stream});
@@ -41,7 +41,7 @@ TEST(Tools, ModelByIdentityMakerAndNameOrName)
 
 TEST(Tools, RenderCommandLine)
 {
-    std::string stream = write_file("feed.bin", hex_bytes("1B 4A FF 1B 4A 41"));
+    std::string stream = write_file("feed.bin", zt::hex_bytes("1B 4A FF 1B 4A 41"));
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -70,8 +70,8 @@ TEST(Tools, RenderMemoryStaysBoundedOverLongPaper)
     // row, never held whole.
     std::string feeds;
     for (int i = 0; i < 4096; ++i)
-        feeds += hex_bytes("1B 4A FF");
-    feeds += hex_bytes("1D 56 00");
+        feeds += zt::hex_bytes("1B 4A FF");
+    feeds += zt::hex_bytes("1D 56 00");
     std::string stream = write_file("long.bin", feeds);
     run_result r = render({"-m", "RK310", "-o", testing::TempDir() + "long.png", stream});
     ASSERT_EQ(r.status, 0) << r.err;

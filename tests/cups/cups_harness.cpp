@@ -44,7 +44,7 @@ std::string env_or(const char *name, const std::string &fallback)
 // *ModelName of a PPD file, read as text.
 std::string model_name_of(const std::string &path)
 {
-    std::string text = slurp(path);
+    std::string text = zt::read_file(path);
     size_t at = text.find("*ModelName: \"");
     if (at == std::string::npos)
         return "";
@@ -150,8 +150,8 @@ ran run(const std::vector<std::string> &argv, const std::vector<std::string> &en
     }
     close(out_fd);
     close(err_fd);
-    r.out = slurp(out_path);
-    r.err += slurp(err_path);
+    r.out = zt::read_file(out_path);
+    r.err += zt::read_file(err_path);
     unlink(out_path);
     unlink(err_path);
     return r;
@@ -327,14 +327,6 @@ void expect_drawing(const zilt::render::Picture &pic)
     EXPECT_EQ(zc::ink_in_row(pic, zc::dots(65), w / 2 + 8, w), 0) << "nothing on the right half";
     EXPECT_EQ(zc::ink_in_row(pic, zc::dots(90), 0, w), 0) << "white below the block";
     EXPECT_EQ(ink_bands(pic), 2);
-}
-
-std::string slurp(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 }  // namespace zc

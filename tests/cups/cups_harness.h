@@ -9,6 +9,7 @@
 #pragma once
 
 #include "decode.h"
+#include "support.h"
 
 #include <string>
 #include <vector>
@@ -86,8 +87,5 @@ int last_inked_row(const zilt::render::Picture &pic);
 int ink_bands(const zilt::render::Picture &pic);
 // Check the paper against the drawing of write_pdf / write_png.
 void expect_drawing(const zilt::render::Picture &pic);
-
-// Whole file, or empty when it cannot be read.
-std::string slurp(const std::string &path);
 
 }  // namespace zc

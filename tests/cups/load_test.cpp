@@ -231,7 +231,7 @@ TEST(Load, ManyMixedJobsWithCancelsAndATraceCleaner)
         std::string what = std::string(j.q->name) + " " + document_names[static_cast<int>(j.doc)];
         if (state == IPP_JSTATE_COMPLETED) {
             ++completed;
-            std::string out = zc::slurp(cups.capture_dir(j.q->name) + "/job-" + std::to_string(id) + ".out");
+            std::string out = zt::read_file(cups.capture_dir(j.q->name) + "/job-" + std::to_string(id) + ".out");
             std::string why = check_paper(j, out, raster_bands[j.q]);
             if (!why.empty()) {
                 ++wrong;

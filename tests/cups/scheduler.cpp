@@ -168,7 +168,7 @@ scheduler::scheduler(const scheduler_options &options)
         int ws;
         if (waitpid(pid_, &ws, WNOHANG) == pid_) {
             pid_ = -1;
-            why_ = "cupsd ended at start-up: " + slurp(out) + slurp((d / "log/error_log").string());
+            why_ = "cupsd ended at start-up: " + zt::read_file(out) + zt::read_file((d / "log/error_log").string());
             return;
         }
         ready_ = socket_answers(socket_);
@@ -176,7 +176,7 @@ scheduler::scheduler(const scheduler_options &options)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!ready_)
-        why_ = "cupsd did not answer on " + socket_ + " within 10 s: " + slurp((d / "log/error_log").string());
+        why_ = "cupsd did not answer on " + socket_ + " within 10 s: " + zt::read_file((d / "log/error_log").string());
 }
 
 scheduler::~scheduler()
@@ -276,7 +276,7 @@ printer_status scheduler::printer(const std::string &name) const
     return s;
 }
 
-std::string scheduler::error_log() const { return slurp(dir_.path + "/log/error_log"); }
+std::string scheduler::error_log() const { return zt::read_file(dir_.path + "/log/error_log"); }
 
 bool scheduler::wait_log(const std::string &text, int timeout_s) const
 {

@@ -87,7 +87,7 @@ TEST_F(Scheduler, PrintsAPdfWithTheJobsOptions)
     // The scheduler took the page's progress from the filter.
     EXPECT_NE(log.find("] ATTR: job-media-progress=100"), std::string::npos) << log;
     EXPECT_NE(log.find("rastertozilt) exited with no errors."), std::string::npos) << log;
-    zilt::render::Result r = zc::decode_for(zc::ppd_for("ZILT RK310"), zc::slurp(cups.dir() + "/receipt.out"));
+    zilt::render::Result r = zc::decode_for(zc::ppd_for("ZILT RK310"), zt::read_file(cups.dir() + "/receipt.out"));
     ASSERT_TRUE(r.ok) << r.error;
     const zilt::render::Picture *pic = zc::paper(r);
     ASSERT_NE(pic, nullptr);
@@ -183,7 +183,7 @@ TEST_F(Scheduler, TwoQueuesPrintAtTheSameTime)
 
     for (auto [model, out, width] : {std::tuple{"ZILT RK310", "wide.out", 576}, std::tuple{"ZILT GLEVV-E", "narrow.out", 384}}) {
         SCOPED_TRACE(model);
-        zilt::render::Result r = zc::decode_for(zc::ppd_for(model), zc::slurp(cups.dir() + "/" + out));
+        zilt::render::Result r = zc::decode_for(zc::ppd_for(model), zt::read_file(cups.dir() + "/" + out));
         ASSERT_TRUE(r.ok) << r.error;
         const zilt::render::Picture *pic = zc::paper(r);
         ASSERT_NE(pic, nullptr);
@@ -199,7 +199,7 @@ TEST_F(Scheduler, TwoQueuesPrintAtTheSameTime)
 // "due to filter errors" with our message in the log.
 TEST_F(Scheduler, UnknownModelStopsTheJob)
 {
-    std::string ppd = zc::slurp(zc::ppd_for("ZILT RK310"));
+    std::string ppd = zt::read_file(zc::ppd_for("ZILT RK310"));
     std::string bad = std::regex_replace(ppd, std::regex("\\*ModelName: \"ZILT RK310\""),
                                          "*ModelName: \"ZILT RK999\"");
     ASSERT_NE(bad, ppd);

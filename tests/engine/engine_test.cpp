@@ -128,7 +128,7 @@ TEST(Engine, RowsComeOutAsTheFilterPrintsThem)
     };
     for (const same_as_filter_case &c : cases) {
         SCOPED_TRACE(std::string(c.ppd) + " [" + c.options + "]");
-        result filter = run_filter(receipt_job_on(fixture_ppd(c.ppd), c.options, rasters(c.pages)));
+        result filter = run_filter(receipt_job_on(fixture(c.ppd), c.options, rasters(c.pages)));
         ASSERT_EQ(filter.status, 0) << filter.err;
         ASSERT_FALSE(filter.out.empty());
 
@@ -136,7 +136,7 @@ TEST(Engine, RowsComeOutAsTheFilterPrintsThem)
         std::vector<pixel_page> pages;
         for (const known_page &p : c.pages)
             pages.push_back(from_known(p));
-        run_on_ppd(fixture_ppd(c.ppd), c.options, pages, capture_io(got));
+        run_on_ppd(fixture(c.ppd), c.options, pages, capture_io(got));
         EXPECT_EQ(to_hex(got.out), to_hex(filter.out));
         EXPECT_GT(got.flushes, 0);
     }

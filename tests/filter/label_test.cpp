@@ -26,7 +26,7 @@ const std::string qav447 = "label-qav447.ppd";  // rotation 1, no shifts, no sto
 // The fixture PPD with some default choices changed (a missing choice is added).
 std::string label_ppd(const std::string &fixture, const overrides &defaults = {})
 {
-    std::string text = zt::read_file(std::string(ZILT_SOURCE_DIR) + "/tests/filter/fixtures/" + fixture);
+    std::string text = zt::read_file(zt::fixture(fixture));
     EXPECT_FALSE(text.empty()) << fixture;
     for (const auto &[key, value] : defaults) {
         const std::string tag = "*Default" + key + ": ";

@@ -39,12 +39,6 @@ inline std::map<std::string, std::string> option_dump(const zt::result &r)
     return fields;
 }
 
-// Path of a fixture PPD of these tests.
-inline std::string fixture(const std::string &name)
-{
-    return std::string(ZILT_SOURCE_DIR) + "/tests/filter/fixtures/" + name;
-}
-
 // A job on an empty receipt stream with the queue's PPD and job options.
 inline zt::job options_job(const std::string &ppd, const std::string &options)
 {

@@ -10,7 +10,7 @@
 #include "filter_runner.h"
 #include "options_dump.h"
 
-using opts_test::fixture;
+using zt::fixture;
 using opts_test::option_dump;
 using opts_test::options_job;
 

@@ -14,10 +14,10 @@ namespace {
 
 using namespace zt;
 
-const std::string FLO_VVV = fixture_ppd("out-flo-vvv.ppd");  // 72 bytes wide
-const std::string GX12 = fixture_ppd("out-gx12.ppd");        // 72 bytes, control board
-const std::string FLO4 = fixture_ppd("out-flo4.ppd");        // 210 bytes wide
-const std::string RK310 = fixture_ppd("out-rk310.ppd");      // 72 bytes, cutter 15 mm, 1/16 mm rows
+const std::string FLO_VVV = fixture("out-flo-vvv.ppd");  // 72 bytes wide
+const std::string GX12 = fixture("out-gx12.ppd");        // 72 bytes, control board
+const std::string FLO4 = fixture("out-flo4.ppd");        // 210 bytes wide
+const std::string RK310 = fixture("out-rk310.ppd");      // 72 bytes, cutter 15 mm, 1/16 mm rows
 
 result run_page(const std::string &ppd, const known_page &page, const std::string &options = "Formfeed=0")
 {

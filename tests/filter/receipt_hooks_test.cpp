@@ -14,13 +14,13 @@ namespace {
 
 using namespace zt;
 
-const std::string FLO_VVV = fixture_ppd("out-flo-vvv.ppd");      // 1/8 mm rows, no cutter
-const std::string QAV13 = fixture_ppd("out-qav13.ppd");          // 1/8 mm rows, cutter at the print line
-const std::string GX12 = fixture_ppd("out-gx12.ppd");            // 1/8 mm rows, cutter 9 mm
-const std::string RK310 = fixture_ppd("out-rk310.ppd");          // 1/16 mm rows, cutter 15 mm
-const std::string RK310_SETUP = fixture_ppd("out-rk310-setup.ppd");
-const std::string RK310_PAGEMODE = fixture_ppd("out-rk310-pagemode.ppd");
-const std::string WL947_TICKET = fixture_ppd("out-wl947-ticket.ppd");
+const std::string FLO_VVV = fixture("out-flo-vvv.ppd");      // 1/8 mm rows, no cutter
+const std::string QAV13 = fixture("out-qav13.ppd");          // 1/8 mm rows, cutter at the print line
+const std::string GX12 = fixture("out-gx12.ppd");            // 1/8 mm rows, cutter 9 mm
+const std::string RK310 = fixture("out-rk310.ppd");          // 1/16 mm rows, cutter 15 mm
+const std::string RK310_SETUP = fixture("out-rk310-setup.ppd");
+const std::string RK310_PAGEMODE = fixture("out-rk310-pagemode.ppd");
+const std::string WL947_TICKET = fixture("out-wl947-ticket.ppd");
 
 struct closing_case {
     const char *name;

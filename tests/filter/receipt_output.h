@@ -13,12 +13,6 @@
 
 namespace zt {
 
-// Path of a PPD among the test fixtures.
-inline std::string fixture_ppd(const std::string &name)
-{
-    return std::string(ZILT_SOURCE_DIR) + "/tests/filter/fixtures/" + name;
-}
-
 // A job on `ppd` with job options `options` and the raster of `pages`.
 inline job receipt_job_on(const std::string &ppd, const std::string &options, const std::vector<raster_page> &pages)
 {

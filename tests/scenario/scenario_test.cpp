@@ -126,7 +126,7 @@ printed by_queue(const std::string &ppd, const scenario &s, const zs::document &
     int id = cups.submit(lp, &said);
     EXPECT_GT(id, 0) << said;
     EXPECT_EQ(cups.wait_job(id), IPP_JSTATE_COMPLETED) << cups.error_log();
-    return {zc::slurp(cups.dir() + "/shop.out"), cups.error_log()};
+    return {zt::read_file(cups.dir() + "/shop.out"), cups.error_log()};
 }
 
 // Millimetres of the print head.

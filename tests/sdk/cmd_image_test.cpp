@@ -6,18 +6,18 @@ namespace {
 
 using namespace cmdtest;
 
-#define NV_RASTER(kc1, kc2, w, h, k) B(zilt_cmd_define_the_NV_graphics_data_raster_gmode(f, kc1, kc2, w, h, pattern(), k, b, s, p))
-#define NV_COLUMN(kc1, kc2, w, h, k) B(zilt_cmd_define_the_NV_graphics_data_column_gmode(f, kc1, kc2, w, h, pattern(), k, b, s, p))
+#define NV_RASTER(kc1, kc2, w, h, k) CMD(zilt_cmd_define_the_NV_graphics_data_raster_gmode, kc1, kc2, w, h, pattern(), k)
+#define NV_COLUMN(kc1, kc2, w, h, k) CMD(zilt_cmd_define_the_NV_graphics_data_column_gmode, kc1, kc2, w, h, pattern(), k)
 #define DL_RASTER(kc1, kc2, w, h, k) \
-    B(zilt_cmd_define_the_downloaded_graphics_data_raster_gmode(f, kc1, kc2, w, h, pattern(), k, b, s, p))
+    CMD(zilt_cmd_define_the_downloaded_graphics_data_raster_gmode, kc1, kc2, w, h, pattern(), k)
 #define DL_COLUMN(kc1, kc2, w, h, k) \
-    B(zilt_cmd_define_the_downloaded_graphics_data_column_gmode(f, kc1, kc2, w, h, pattern(), k, b, s, p))
+    CMD(zilt_cmd_define_the_downloaded_graphics_data_column_gmode, kc1, kc2, w, h, pattern(), k)
 #define STORE_RASTER(bx, by, w, h, k) \
-    B(zilt_cmd_store_the_graphics_data_in_the_print_buffer_raster_gmode(f, bx, by, w, h, pattern(), k, b, s, p))
+    CMD(zilt_cmd_store_the_graphics_data_in_the_print_buffer_raster_gmode, bx, by, w, h, pattern(), k)
 #define STORE_COLUMN(bx, by, w, h, k) \
-    B(zilt_cmd_store_the_graphics_data_in_the_print_buffer_column_gmode(f, bx, by, w, h, pattern(), k, b, s, p))
-#define BIT_IMAGE(m, n, k) B(zilt_cmd_select_bit_image_mode(f, m, n, pattern(), k, b, s, p))
-#define RASTER(m, w, h) B(zilt_cmd_print_raster_bit_image(f, m, w, h, pattern(), b, s, p))
+    CMD(zilt_cmd_store_the_graphics_data_in_the_print_buffer_column_gmode, bx, by, w, h, pattern(), k)
+#define BIT_IMAGE(m, n, k) CMD(zilt_cmd_select_bit_image_mode, m, n, pattern(), k)
+#define RASTER(m, w, h) CMD(zilt_cmd_print_raster_bit_image, m, w, h, pattern())
 
 // Frame of a 64 x 8192 raster define: count 65536 + 11 needs four bytes.
 const Bytes long_nv_raster = with_pattern({0x1D, 0x28, 0x4C, 0x0B, 0x00, 0x01, 0x00, 0x30, 0x43, 0x30, 0x41, 0x41, 0x01, 0x00,
@@ -30,45 +30,45 @@ const Bytes largest_nv_raster = with_pattern({0x1D, 0x28, 0x4C, 0x0B, 0x00, 0x24
 
 const Case cases[] = {
     // Fixed GS ( L frames.
-    {"NV capacity", ESC, B(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode(f, b, s, p)), 7, 0,
+    {"NV capacity", ESC, CMD(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode), 7, 0,
      {0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x30}},
-    {"NV capacity short room", ESC, B(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode(f, b, s, p)), 6, ZILT_ERR_BUFFER, {}},
-    {"print buffer graphics", ESC, B(zilt_cmd_print_the_graphics_data_in_the_print_buffer_gmode(f, b, s, p)), 7, 0,
+    {"NV capacity short room", ESC, CMD(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode), 6, ZILT_ERR_BUFFER, {}},
+    {"print buffer graphics", ESC, CMD(zilt_cmd_print_the_graphics_data_in_the_print_buffer_gmode), 7, 0,
      {0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x32}},
-    {"NV remaining", ESC, B(zilt_cmd_transmit_the_remaining_capacity_of_the_NV_graphics_memory_gmode(f, b, s, p)), 7, 0,
+    {"NV remaining", ESC, CMD(zilt_cmd_transmit_the_remaining_capacity_of_the_NV_graphics_memory_gmode), 7, 0,
      {0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x33}},
-    {"download remaining", ESC, B(zilt_cmd_transmit_the_remaining_capacity_of_the_download_graphics_memory_gmode(f, b, s, p)), 7, 0,
+    {"download remaining", ESC, CMD(zilt_cmd_transmit_the_remaining_capacity_of_the_download_graphics_memory_gmode), 7, 0,
      {0x1D, 0x28, 0x4C, 0x02, 0x00, 0x30, 0x34}},
-    {"NV key codes", ESC, B(zilt_cmd_transmit_the_key_code_list_for_defined_NV_graphics_gmode(f, b, s, p)), 9, 0,
+    {"NV key codes", ESC, CMD(zilt_cmd_transmit_the_key_code_list_for_defined_NV_graphics_gmode), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x40, 0x4B, 0x43}},
-    {"download key codes", ESC, B(zilt_cmd_transmit_the_key_code_list_for_defined_download_graphics_gmode(f, b, s, p)), 9, 0,
+    {"download key codes", ESC, CMD(zilt_cmd_transmit_the_key_code_list_for_defined_download_graphics_gmode), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x50, 0x4B, 0x43}},
-    {"NV delete all", ESC, B(zilt_cmd_delete_all_NV_graphics_data_gmode(f, b, s, p)), 10, 0,
+    {"NV delete all", ESC, CMD(zilt_cmd_delete_all_NV_graphics_data_gmode), 10, 0,
      {0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x41, 0x43, 0x4C, 0x52}},
-    {"download delete all", ESC, B(zilt_cmd_delete_all_memory_graphics_data_gmode(f, b, s, p)), 10, 0,
+    {"download delete all", ESC, CMD(zilt_cmd_delete_all_memory_graphics_data_gmode), 10, 0,
      {0x1D, 0x28, 0x4C, 0x05, 0x00, 0x30, 0x51, 0x43, 0x4C, 0x52}},
-    {"download delete all short room", ESC, B(zilt_cmd_delete_all_memory_graphics_data_gmode(f, b, s, p)), 9, ZILT_ERR_BUFFER, {}},
-    {"dot density 2", ESC, B(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode(f, 50, b, s, p)), 9, 0,
+    {"download delete all short room", ESC, CMD(zilt_cmd_delete_all_memory_graphics_data_gmode), 9, ZILT_ERR_BUFFER, {}},
+    {"dot density 2", ESC, CMD(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode, 50), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x31, 0x32, 0x32}},
-    {"dot density 3", ESC, B(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode(f, 51, b, s, p)), 9, 0,
+    {"dot density 3", ESC, CMD(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode, 51), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x31, 0x33, 0x33}},
-    {"dot density 2 as number", ESC, B(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode(f, 2, b, s, p)), 9, ZILT_ERR_PARAM,
+    {"dot density 2 as number", ESC, CMD(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode, 2), 9, ZILT_ERR_PARAM,
      {}},
-    {"dot density 52", ESC, B(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode(f, 52, b, s, p)), 9, ZILT_ERR_PARAM, {}},
+    {"dot density 52", ESC, CMD(zilt_cmd_set_the_reference_dot_density_for_graphics_gmode, 52), 9, ZILT_ERR_PARAM, {}},
     // Keyed frames: kc1, kc2 each 32 to 126.
-    {"NV delete key", ESC, B(zilt_cmd_delete_the_specified_NV_graphics_data_gmode(f, 32, 126, b, s, p)), 9, 0,
+    {"NV delete key", ESC, CMD(zilt_cmd_delete_the_specified_NV_graphics_data_gmode, 32, 126), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x42, 32, 126}},
-    {"NV delete kc1 31", ESC, B(zilt_cmd_delete_the_specified_NV_graphics_data_gmode(f, 31, 48, b, s, p)), 9, ZILT_ERR_PARAM, {}},
-    {"NV delete kc2 127", ESC, B(zilt_cmd_delete_the_specified_NV_graphics_data_gmode(f, 48, 127, b, s, p)), 9, ZILT_ERR_PARAM, {}},
-    {"NV delete kc 127 short room", ESC, B(zilt_cmd_delete_the_specified_NV_graphics_data_gmode(f, 48, 127, b, s, p)), 8,
+    {"NV delete kc1 31", ESC, CMD(zilt_cmd_delete_the_specified_NV_graphics_data_gmode, 31, 48), 9, ZILT_ERR_PARAM, {}},
+    {"NV delete kc2 127", ESC, CMD(zilt_cmd_delete_the_specified_NV_graphics_data_gmode, 48, 127), 9, ZILT_ERR_PARAM, {}},
+    {"NV delete kc 127 short room", ESC, CMD(zilt_cmd_delete_the_specified_NV_graphics_data_gmode, 48, 127), 8,
      ZILT_ERR_BUFFER, {}},
-    {"download delete key", ESC, B(zilt_cmd_delete_the_specified_download_memory_graphics_data_gmode(f, 0x41, 0x42, b, s, p)), 9, 0,
+    {"download delete key", ESC, CMD(zilt_cmd_delete_the_specified_download_memory_graphics_data_gmode, 0x41, 0x42), 9, 0,
      {0x1D, 0x28, 0x4C, 0x04, 0x00, 0x30, 0x52, 0x41, 0x42}},
-    {"download delete kc2 31", ESC, B(zilt_cmd_delete_the_specified_download_memory_graphics_data_gmode(f, 0x41, 31, b, s, p)), 9,
+    {"download delete kc2 31", ESC, CMD(zilt_cmd_delete_the_specified_download_memory_graphics_data_gmode, 0x41, 31), 9,
      ZILT_ERR_PARAM, {}},
-    {"download print", ESC, B(zilt_cmd_print_the_specified_downloaded_graphics_data_gmode(f, 0x41, 0x42, 2, 255, b, s, p)), 11, 0,
+    {"download print", ESC, CMD(zilt_cmd_print_the_specified_downloaded_graphics_data_gmode, 0x41, 0x42, 2, 255), 11, 0,
      {0x1D, 0x28, 0x4C, 0x06, 0x00, 0x30, 0x55, 0x41, 0x42, 2, 255}},
-    {"download print kc1 127", ESC, B(zilt_cmd_print_the_specified_downloaded_graphics_data_gmode(f, 127, 0x42, 1, 1, b, s, p)), 11,
+    {"download print kc1 127", ESC, CMD(zilt_cmd_print_the_specified_downloaded_graphics_data_gmode, 127, 0x42, 1, 1), 11,
      ZILT_ERR_PARAM, {}},
     // Defining graphics: k + 16 bytes, k + 18 once the count passes 65535.
     {"NV raster 10x2", ESC, NV_RASTER(0x41, 0x31, 10, 2, 4), 20, 0,
@@ -85,7 +85,7 @@ const Case cases[] = {
     {"NV raster width 8193", ESC, NV_RASTER(0x41, 0x41, 8193, 1, 1025), 2048, ZILT_ERR_PARAM, {}},
     {"NV raster height 2305", ESC, NV_RASTER(0x41, 0x41, 8, 2305, 2305), 4096, ZILT_ERR_PARAM, {}},
     {"NV raster missing data", ESC,
-     B(zilt_cmd_define_the_NV_graphics_data_raster_gmode(f, 0x41, 0x31, 10, 2, nullptr, 4, b, s, p)), 64, ZILT_ERR_PARAM, {}},
+     CMD(zilt_cmd_define_the_NV_graphics_data_raster_gmode, 0x41, 0x31, 10, 2, nullptr, 4), 64, ZILT_ERR_PARAM, {}},
     {"NV raster short count 65535", ESC, NV_RASTER(0x41, 0x41, 1, 1, 65524), 65524 + 16, ZILT_ERR_PARAM, {}},
     {"NV raster short count room", ESC, NV_RASTER(0x41, 0x41, 1, 1, 65524), 65524 + 15, ZILT_ERR_BUFFER, {}},
     {"NV raster long count room", ESC, NV_RASTER(0x41, 0x41, 1, 1, 65525), 65525 + 17, ZILT_ERR_BUFFER, {}},
@@ -132,34 +132,34 @@ const Case cases[] = {
     {"ESC * 32 n 3", ESC, BIT_IMAGE(32, 3, 3), 8, 0, with_pattern({0x1B, 0x2A, 0x20, 0x03, 0x00}, 3)},
     {"ESC * 32 n 3 six bytes", ESC, BIT_IMAGE(32, 3, 6), 64, ZILT_ERR_PARAM, {}},
     // Without data the header is written and the k image bytes are left to the caller.
-    {"ESC * reserved data", ESC, B(zilt_cmd_select_bit_image_mode(f, 33, 2, nullptr, 6, b, s, p)), 11, 0,
+    {"ESC * reserved data", ESC, CMD(zilt_cmd_select_bit_image_mode, 33, 2, nullptr, 6), 11, 0,
      {0x1B, 0x2A, 0x21, 0x02, 0x00, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},
-    {"ESC * reserved data short room", ESC, B(zilt_cmd_select_bit_image_mode(f, 33, 2, nullptr, 6, b, s, p)), 10, ZILT_ERR_BUFFER,
+    {"ESC * reserved data short room", ESC, CMD(zilt_cmd_select_bit_image_mode, 33, 2, nullptr, 6), 10, ZILT_ERR_BUFFER,
      {}},
     {"ESC * header only", ESC, BIT_IMAGE(0, 5, 0), 5, 0, {0x1B, 0x2A, 0x00, 0x05, 0x00}},
-    {"ESC * negative count", ESC, B(zilt_cmd_select_bit_image_mode(f, 0, 5, nullptr, -3, b, s, p)), 5, ZILT_ERR_PARAM, {}},
-    {"ESC * negative count no room", ESC, B(zilt_cmd_select_bit_image_mode(f, 0, 5, nullptr, -3, b, s, p)), 4, ZILT_ERR_BUFFER, {}},
+    {"ESC * negative count", ESC, CMD(zilt_cmd_select_bit_image_mode, 0, 5, nullptr, -3), 5, ZILT_ERR_PARAM, {}},
+    {"ESC * negative count no room", ESC, CMD(zilt_cmd_select_bit_image_mode, 0, 5, nullptr, -3), 4, ZILT_ERR_BUFFER, {}},
     {"ESC * mode 2", ESC, BIT_IMAGE(2, 1, 1), 64, ZILT_ERR_PARAM, {}},
     {"ESC * n 0", ESC, BIT_IMAGE(0, 0, 0), 64, ZILT_ERR_PARAM, {}},
     {"ESC * n 2048", ESC, BIT_IMAGE(0, 2048, 2048), 4096, ZILT_ERR_PARAM, {}},
     // NV and downloaded bit images.
-    {"FS p", ESC, B(zilt_cmd_print_NV_bit_image(f, 1, 51, b, s, p)), 4, 0, {0x1C, 0x70, 1, 51}},
-    {"FS p image 0", ESC, B(zilt_cmd_print_NV_bit_image(f, 0, 0, b, s, p)), 4, ZILT_ERR_PARAM, {}},
-    {"FS p mode 4", ESC, B(zilt_cmd_print_NV_bit_image(f, 1, 4, b, s, p)), 4, ZILT_ERR_PARAM, {}},
-    {"FS p mode 52", ESC, B(zilt_cmd_print_NV_bit_image(f, 1, 52, b, s, p)), 4, ZILT_ERR_PARAM, {}},
-    {"FS q", ESC, B(zilt_cmd_define_nv_bit_image_fmode(f, 2, pattern(), 9, b, s, p)), 12, 0, with_pattern({0x1C, 0x71, 2}, 9)},
-    {"FS q short room", ESC, B(zilt_cmd_define_nv_bit_image_fmode(f, 2, pattern(), 9, b, s, p)), 11, ZILT_ERR_BUFFER, {}},
-    {"FS q no images", ESC, B(zilt_cmd_define_nv_bit_image_fmode(f, 0, pattern(), 9, b, s, p)), 12, ZILT_ERR_PARAM, {}},
-    {"FS q negative count", ESC, B(zilt_cmd_define_nv_bit_image_fmode(f, 1, pattern(), -1, b, s, p)), 12, ZILT_ERR_PARAM, {}},
-    {"GS * 2x1", ESC, B(zilt_cmd_define_downloaded_bit_image(f, 2, 1, pattern(), 16, b, s, p)), 20, 0,
+    {"FS p", ESC, CMD(zilt_cmd_print_NV_bit_image, 1, 51), 4, 0, {0x1C, 0x70, 1, 51}},
+    {"FS p image 0", ESC, CMD(zilt_cmd_print_NV_bit_image, 0, 0), 4, ZILT_ERR_PARAM, {}},
+    {"FS p mode 4", ESC, CMD(zilt_cmd_print_NV_bit_image, 1, 4), 4, ZILT_ERR_PARAM, {}},
+    {"FS p mode 52", ESC, CMD(zilt_cmd_print_NV_bit_image, 1, 52), 4, ZILT_ERR_PARAM, {}},
+    {"FS q", ESC, CMD(zilt_cmd_define_nv_bit_image_fmode, 2, pattern(), 9), 12, 0, with_pattern({0x1C, 0x71, 2}, 9)},
+    {"FS q short room", ESC, CMD(zilt_cmd_define_nv_bit_image_fmode, 2, pattern(), 9), 11, ZILT_ERR_BUFFER, {}},
+    {"FS q no images", ESC, CMD(zilt_cmd_define_nv_bit_image_fmode, 0, pattern(), 9), 12, ZILT_ERR_PARAM, {}},
+    {"FS q negative count", ESC, CMD(zilt_cmd_define_nv_bit_image_fmode, 1, pattern(), -1), 12, ZILT_ERR_PARAM, {}},
+    {"GS * 2x1", ESC, CMD(zilt_cmd_define_downloaded_bit_image, 2, 1, pattern(), 16), 20, 0,
      with_pattern({0x1D, 0x2A, 2, 1}, 16)},
-    {"GS * 2x1 15 bytes", ESC, B(zilt_cmd_define_downloaded_bit_image(f, 2, 1, pattern(), 15, b, s, p)), 20, ZILT_ERR_PARAM, {}},
-    {"GS * x 0", ESC, B(zilt_cmd_define_downloaded_bit_image(f, 0, 1, pattern(), 0, b, s, p)), 20, ZILT_ERR_PARAM, {}},
-    {"GS * y 0", ESC, B(zilt_cmd_define_downloaded_bit_image(f, 1, 0, pattern(), 0, b, s, p)), 20, ZILT_ERR_PARAM, {}},
-    {"GS * 2x1 short room", ESC, B(zilt_cmd_define_downloaded_bit_image(f, 2, 1, pattern(), 16, b, s, p)), 19, ZILT_ERR_BUFFER, {}},
-    {"GS /", ESC, B(zilt_cmd_print_downloaded_bit_image(f, 3, b, s, p)), 3, 0, {0x1D, 0x2F, 3}},
-    {"GS / 48", ESC, B(zilt_cmd_print_downloaded_bit_image(f, 48, b, s, p)), 3, 0, {0x1D, 0x2F, 48}},
-    {"GS / 4", ESC, B(zilt_cmd_print_downloaded_bit_image(f, 4, b, s, p)), 3, ZILT_ERR_PARAM, {}},
+    {"GS * 2x1 15 bytes", ESC, CMD(zilt_cmd_define_downloaded_bit_image, 2, 1, pattern(), 15), 20, ZILT_ERR_PARAM, {}},
+    {"GS * x 0", ESC, CMD(zilt_cmd_define_downloaded_bit_image, 0, 1, pattern(), 0), 20, ZILT_ERR_PARAM, {}},
+    {"GS * y 0", ESC, CMD(zilt_cmd_define_downloaded_bit_image, 1, 0, pattern(), 0), 20, ZILT_ERR_PARAM, {}},
+    {"GS * 2x1 short room", ESC, CMD(zilt_cmd_define_downloaded_bit_image, 2, 1, pattern(), 16), 19, ZILT_ERR_BUFFER, {}},
+    {"GS /", ESC, CMD(zilt_cmd_print_downloaded_bit_image, 3), 3, 0, {0x1D, 0x2F, 3}},
+    {"GS / 48", ESC, CMD(zilt_cmd_print_downloaded_bit_image, 48), 3, 0, {0x1D, 0x2F, 48}},
+    {"GS / 4", ESC, CMD(zilt_cmd_print_downloaded_bit_image, 4), 3, ZILT_ERR_PARAM, {}},
     // Raster bit image with data: w * h + 8 bytes.
     {"GS v 0 2x3", ESC, RASTER(0, 2, 3), 14, 0, with_pattern({0x1D, 0x76, 0x30, 0x00, 0x02, 0x00, 0x03, 0x00}, 6)},
     {"GS v 0 2x3 mode 51", ESC, RASTER(51, 2, 3), 14, 0, with_pattern({0x1D, 0x76, 0x30, 0x33, 0x02, 0x00, 0x03, 0x00}, 6)},
@@ -172,21 +172,17 @@ const Case cases[] = {
     {"GS v 0 both negative", ESC, RASTER(0, -2, -3), 64, ZILT_ERR_PARAM, {}},
     {"GS v 0 mode 4", ESC, RASTER(4, 2, 3), 14, ZILT_ERR_PARAM, {}},
     {"GS v 0 w 129 short room", ESC, RASTER(0, 129, 1), 136, ZILT_ERR_BUFFER, {}},
-    {"GS v 0 missing data", ESC, B(zilt_cmd_print_raster_bit_image(f, 0, 2, 3, nullptr, b, s, p)), 14, ZILT_ERR_PARAM, {}},
+    {"GS v 0 missing data", ESC, CMD(zilt_cmd_print_raster_bit_image, 0, 2, 3, nullptr), 14, ZILT_ERR_PARAM, {}},
     // No label form.
-    {"NV capacity label", LABEL, B(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode(f, b, s, p)), 64, ZILT_ERR_MODEL_TYPE, {}},
+    {"NV capacity label", LABEL, CMD(zilt_cmd_transmit_the_NV_graphics_memory_capacity_gmode), 64, ZILT_ERR_MODEL_TYPE, {}},
     {"NV raster label", LABEL, NV_RASTER(0x41, 0x31, 10, 2, 4), 64, ZILT_ERR_MODEL_TYPE, {}},
     {"store label", LABEL, STORE_RASTER(3, 3, 9, 3, 6), 0, ZILT_ERR_MODEL_TYPE, {}},
     {"ESC * label", LABEL, BIT_IMAGE(33, 2, 12), 64, ZILT_ERR_MODEL_TYPE, {}},
     {"GS v 0 label", LABEL, RASTER(0, 2, 3), 64, ZILT_ERR_MODEL_TYPE, {}},
-    {"FS p no command set", 0, B(zilt_cmd_print_NV_bit_image(f, 1, 0, b, s, p)), 64, ZILT_ERR_MODEL_TYPE, {}},
+    {"FS p no command set", 0, CMD(zilt_cmd_print_NV_bit_image, 1, 0), 64, ZILT_ERR_MODEL_TYPE, {}},
 };
 
-class ImageCommand : public testing::TestWithParam<Case> {};
-
-TEST_P(ImageCommand, WritesExactBytesOrNothing) { check(GetParam()); }
-
-INSTANTIATE_TEST_SUITE_P(Table, ImageCommand, testing::ValuesIn(cases), row_name);
+COMMAND_TABLE(ImageCommand, cases);
 
 // What the finder reports for one stream.
 struct Found {

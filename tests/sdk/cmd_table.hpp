@@ -36,7 +36,10 @@ struct Case {
     Bytes expect;   // written bytes on success
 };
 
-// A builder call with the row's flags and the runner's buffer, size and position.
+// A builder called with the row's flags, the parameters given and the
+// runner's buffer, size and position: CMD(zilt_cmd_select_justification, 0).
+#define CMD(fn, ...) [](uint32_t f, uint8_t *b, uint32_t s, uint32_t *p) { return fn(f __VA_OPT__(, ) __VA_ARGS__, b, s, p); }
+// Any other call of a row (one without a buffer, say), written out.
 #define B(call) [](uint32_t f, [[maybe_unused]] uint8_t *b, uint32_t s, uint32_t *p) { return call; }
 
 // Image and character data of the rows, enough for the largest graphics:
@@ -92,3 +95,9 @@ inline std::string row_name(const testing::TestParamInfo<Case> &info)
 }
 
 } // namespace cmdtest
+
+// The table test of a family of builders: every row of `cases` through check().
+#define COMMAND_TABLE(Suite, cases)                                                  \
+    class Suite : public testing::TestWithParam<cmdtest::Case> {};                  \
+    TEST_P(Suite, WritesExactBytesOrNothing) { cmdtest::check(GetParam()); }        \
+    INSTANTIATE_TEST_SUITE_P(Table, Suite, testing::ValuesIn(cases), cmdtest::row_name)

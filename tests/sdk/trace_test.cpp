@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zilt/zilt.h>
 
+#include "support.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -28,14 +30,6 @@ std::string private_path()
     return path;
 }
 
-std::string read_all(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 // Standard error of the process, caught in a file while it lives.
 class caught_stderr {
 public:
@@ -52,7 +46,7 @@ public:
     std::string text()
     {
         release();
-        return read_all(path_);
+        return zt::read_file(path_);
     }
 
 private:
@@ -87,7 +81,7 @@ TEST(Trace, FileModeWritesAndClosesOnceWhateverTheNumberOfExits)
     EXPECT_EQ(zilt_trace_handle, nullptr);
     EXPECT_EQ(zilt_trace_fileno(), -1);
     zilt_trace_exit();  // a second close does nothing
-    EXPECT_EQ(read_all(path), "+step start.\n");
+    EXPECT_EQ(zt::read_file(path), "+step start.\n");
 }
 
 TEST(Trace, HandleIsAStreamIntoTheSameTraceInOrder)
@@ -112,14 +106,14 @@ TEST(Trace, HandleIsAStreamIntoTheSameTraceInOrder)
         if (i == 20000) {
             // In the file at once, before the trace is closed; the rest of
             // the window is zero bytes until then.
-            std::string now = read_all(path);
+            std::string now = zt::read_file(path);
             ASSERT_GE(now.size(), expected.size());
             EXPECT_TRUE(now.compare(0, expected.size(), expected) == 0);
             EXPECT_EQ(now.find_first_not_of('\0', expected.size()), std::string::npos);
         }
     }
     zilt_trace_exit();
-    EXPECT_EQ(read_all(path), expected);
+    EXPECT_EQ(zt::read_file(path), expected);
 }
 
 TEST(Trace, StdoutModeSharesStandardOutputAndLeavesItOpen)
@@ -179,7 +173,7 @@ TEST(Trace, SizeLimitFromTheEnvironment)
             zilt_trace_write((line + "\n").data(), 100);
         bool on_at_end = zilt_trace_handle != nullptr;
         zilt_trace_exit();
-        std::string text = read_all(path);
+        std::string text = zt::read_file(path);
         std::string said = err.text();
         EXPECT_EQ(count(said, "DEBUG: trace limit ignored"), r.complaint ? 1 : 0) << said;
         if (r.cut_at_most >= 0) {
@@ -218,12 +212,12 @@ TEST(Trace, FileShortenedByAnotherProgramStopsTracingNotTheProgram)
         zilt_trace_write_signal_safe("late\n", 5);
         zilt_trace_exit();
         EXPECT_EQ(count(err.text(), "DEBUG: trace stopped: another program shortened the trace file\n"), 1);
-        EXPECT_LE(read_all(path).size(), static_cast<size_t>(keep));
+        EXPECT_LE(zt::read_file(path).size(), static_cast<size_t>(keep));
         // The next trace works as ever.
         zilt_trace_init(path.c_str());
         zilt_trace_write("again\n", 6);
         zilt_trace_exit();
-        EXPECT_EQ(read_all(path), "again\n");
+        EXPECT_EQ(zt::read_file(path), "again\n");
     }
 }
 
@@ -250,7 +244,7 @@ TEST(Trace, ASigbusOfTheProgramStillReachesItsOwnHandler)
     EXPECT_EQ(own_bus_calls, 1);
     zilt_trace_write("still on\n", 9);
     zilt_trace_exit();
-    EXPECT_EQ(read_all(path), "still on\n");
+    EXPECT_EQ(zt::read_file(path), "still on\n");
     struct sigaction now {};
     sigaction(SIGBUS, &old, &now);
     EXPECT_EQ(now.sa_handler, own_bus_handler);  // the trace put it back
@@ -287,7 +281,7 @@ TEST(Trace, SignalHandlerLinesGoAfterTheTextNeverOverIt)
     sigaction(SIGALRM, &old, nullptr);
     zilt_trace_exit();
 
-    std::istringstream text(read_all(path));
+    std::istringstream text(zt::read_file(path));
     std::string l;
     ASSERT_TRUE(std::getline(text, l));
     EXPECT_EQ(l, "first");

@@ -265,27 +265,4 @@ std::string write_ppd(const std::string &dir, const std::string &model_name,
     return path;
 }
 
-std::string hex_bytes(const std::string &hex)
-{
-    std::string out;
-    std::string digits;
-    for (char c : hex)
-        if (c != ' ' && c != '\n')
-            digits.push_back(c);
-    for (size_t i = 0; i + 1 < digits.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::string to_hex(const std::string &data)
-{
-    std::string out;
-    char item[4];
-    for (unsigned char c : data) {
-        snprintf(item, sizeof item, "%02x ", c);
-        out += item;
-    }
-    return out;
-}
-
 }  // namespace zt

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "raster_writer.h"
+#include "support.h"
 
 namespace zt {
 
@@ -78,10 +79,5 @@ result run_filter(const job &j);
 // the given default choices, one OpenUI option per keyword; returns its path.
 std::string write_ppd(const std::string &dir, const std::string &model_name,
                       const std::vector<std::pair<std::string, std::string>> &defaults = {});
-
-// Byte string from hex digits ("1d 76 30 00"); blanks are ignored.
-std::string hex_bytes(const std::string &hex);
-// Hex digits of a byte string, for readable failure messages.
-std::string to_hex(const std::string &data);
 
 }  // namespace zt

@@ -116,41 +116,4 @@ void write_raster_file(const std::string &path, const std::vector<raster_page> &
     write_file(path, std::string(b.begin(), b.end()));
 }
 
-// Directories made by temp_dir(), removed when the test program ends.
-struct temp_dirs {
-    std::vector<std::string> paths;
-    ~temp_dirs()
-    {
-        std::error_code ignored;
-        for (const std::string &p : paths)
-            std::filesystem::remove_all(p, ignored);
-    }
-};
-
-std::string temp_dir()
-{
-    static temp_dirs made;
-    char tmpl[] = "/tmp/zilt-test-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    made.paths.push_back(tmpl);
-    return tmpl;
-}
-
-void write_file(const std::string &path, const std::string &data)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!f)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string read_file(const std::string &path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 }  // namespace zt

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support.h"
+
 namespace zt {
 
 using bytes = std::vector<uint8_t>;
@@ -48,12 +50,5 @@ row_fn literal_rows(std::vector<bytes> rows);
 bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX);
 // Same, written to a file.
 void write_raster_file(const std::string &path, const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX);
-
-// Fresh private directory for a test's files, removed when the test program ends.
-std::string temp_dir();
-// Write bytes or text to a file.
-void write_file(const std::string &path, const std::string &data);
-// Whole file, or empty when it cannot be read.
-std::string read_file(const std::string &path);
 
 }  // namespace zt
