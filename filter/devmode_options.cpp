@@ -79,6 +79,10 @@ const char *keyword_text(std::string_view keyword) { return keyword.data(); }
 int32_t queue_value(ppd_file_t *ppd, const opt::option &row)
 {
     const char *keyword = keyword_text(row.keyword);
+    if (row.read == opt::reader::name) {
+        const ppd_choice_t *choice = ppdFindMarkedChoice(ppd, keyword);
+        return choice == nullptr ? -1 : opt::value_of_name(row, choice->choice);
+    }
     return row.read == opt::reader::flag ? get_opt_bool(ppd, keyword) : get_opt_int(ppd, keyword);
 }
 
@@ -176,7 +180,11 @@ void set_job_option(zilt_printer_option_t *o, given_rows &given, std::string_vie
         if (row.from != opt::source::queue_and_job)
             continue;
         int32_t v;
-        if (value != nullptr && key == row.keyword)
+        if (value != nullptr && key == row.keyword && row.read == opt::reader::name) {
+            v = opt::value_of_name(row, value);
+            if (v == -1)
+                return;  // not one of its choices: the queue's setting stays
+        } else if (value != nullptr && key == row.keyword)
             v = row.read == opt::reader::flag ? job_flag(value) : decimal_value(value);
         else if (value == nullptr && row.read == opt::reader::flag && key == row.keyword)
             v = 1;

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <algorithm>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,10 +97,14 @@ constexpr label_size default_label_size{100, 150};
 constexpr std::array<int, 6> narrow_label_lengths_mm{30, 40, 50, 60, 80, 100};
 constexpr int default_narrow_label_length_mm = 40;
 
-// Receipt roll lengths offered as page sizes, and the long receipt.
+// Receipt roll lengths offered as page sizes, and the long receipt, which is
+// also the longest custom page. The long receipt is the default page: the
+// blank paper below a short receipt is never fed (ZiltPaperReduction), so
+// receipts of any length up to it print at their own size, only fitted to
+// the head's width; the fixed lengths stay for those who want them.
 constexpr std::array<int, 4> receipt_lengths_mm{100, 150, 200, 297};
-constexpr int default_receipt_length_mm = 297;
 constexpr int long_receipt_mm = 3000;
+constexpr int default_receipt_length_mm = long_receipt_mm;
 
 // ---------------------------------------------------------------------------
 // What a model has, as far as its options go.
@@ -175,6 +181,7 @@ inline std::string nick_name(const zilt_printer_model_brief &row, const model_ca
 enum class reader : uint8_t {
     number,  // decimal text: blanks, sign, digits up to the first other character; 0 without digits
     flag,    // "False" is 0, any other choice 1
+    name,    // the `name` of one of the named choices ("Both"); a job's value in any case
 };
 
 // Where the filter reads an option.
@@ -238,6 +245,7 @@ struct named_choice {
     int32_t value;
     std::string_view words;
     needs need = needs::nothing;
+    std::string_view name{};  // the choice's name in PPDs and jobs, for reader::name
 };
 
 // An option that acts only with another option at some values: the PPD's
@@ -303,6 +311,10 @@ inline constexpr named_choice blank_end[] = {{0, "Skip"}, {1, "Feed"}};
 inline constexpr named_choice ticket_positioning[] = {{0, "Off"}, {1, "Next ticket after each page"}};
 inline constexpr named_choice orientations[] = {{0, "Normal"}, {1, "Turned 180 degrees"}};
 inline constexpr named_choice nothing[] = {{0, "None"}};
+inline constexpr named_choice paper_reductions[] = {{ZILT_REDUCTION_NONE, "None (feed it all)", needs::nothing, "None"},
+                                                    {ZILT_REDUCTION_TOP, "At the top", needs::nothing, "Top"},
+                                                    {ZILT_REDUCTION_BOTTOM, "At the bottom", needs::nothing, "Bottom"},
+                                                    {ZILT_REDUCTION_BOTH, "At the top and the bottom", needs::nothing, "Both"}};
 
 using zpo = zilt_printer_option_t;
 
@@ -322,7 +334,7 @@ constexpr std::string_view LABEL = "Label/Label";
 // Every option the filter reads, in the order a PPD shows them. Keywords,
 // choice values and fields are what existing queues, job scripts and the
 // option dump know; only the words are for people.
-inline constexpr std::array<option, 25> table{{
+inline constexpr std::array<option, 26> table{{
     // clang-format off
     {.keyword = "speed", .field = &zpo::speed, .read = reader::number, .from = source::queue_and_job, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = GENERAL,
@@ -349,6 +361,10 @@ inline constexpr std::array<option, 25> table{{
     {.keyword = "pagemode", .field = &zpo::pagemode, .read = reader::flag, .from = source::queue_and_job, .rule = take::present,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = PAPER,
      .words = "Blank End of the Last Page", .about = "feed the blank rows at the bottom of the last page, or skip them", .named = blank_end, .default_value = 0},
+    {.keyword = "ZiltPaperReduction", .field = &zpo::paperreduction, .read = reader::name, .from = source::queue_and_job,
+     .rule = take::present, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt,
+     .group = PAPER, .words = "Skip Blank Paper on Each Page", .about = "blank paper before the first and after the last printed row of each page: skipped at the top, the bottom or both, or all fed (None); a PPD without the option skips the bottom only (in page mode the last page's is fed)", .named = paper_reductions,
+     .default_value = ZILT_REDUCTION_BOTH},
     {.keyword = "ticketmode", .field = &zpo::ticketmode, .read = reader::flag, .from = source::queue_and_job,
      .rule = take::present, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
      .shown = shown_on::ticket_board, .group = PAPER, .words = "Ticket Positioning", .about = "move to the next ticket after each page", .named = ticket_positioning,
@@ -564,12 +580,29 @@ inline int32_t default_choice(const option &o, const model_caps &c)
     return has ? o.default_value : o.fallback_default;
 }
 
-// PPD choice name of a value: numbers as decimals, flags as False and True.
+// PPD choice name of a value: numbers as decimals, flags as False and True,
+// named choices by their name.
 inline std::string choice_name(const option &o, int32_t v)
 {
     if (o.read == reader::flag)
         return v != 0 ? "True" : "False";
+    if (o.read == reader::name) {
+        for (const named_choice &n : o.named)
+            if (n.value == v)
+                return std::string(n.name);
+    }
     return std::to_string(v);
+}
+
+// The value of a named choice by its name, in any case; -1 for none.
+inline int32_t value_of_name(const option &o, std::string_view name)
+{
+    for (const named_choice &n : o.named)
+        if (n.name.size() == name.size() &&
+            std::equal(name.begin(), name.end(), n.name.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+            return n.value;
+    return -1;
 }
 
 }  // namespace zilt::options

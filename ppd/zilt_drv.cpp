@@ -48,7 +48,9 @@ void media(std::FILE *out, bool is_default, const std::string &name, const std::
                  text.c_str(), num(w).c_str(), num(h).c_str(), code.c_str(), code.c_str());
 }
 
-// Roll sizes as wide as the head, a long receipt and custom lengths.
+// Roll sizes as wide as the head, a long receipt and custom lengths up to
+// the head's width: CUPS fits a wider document into them, nothing is lost at
+// the right edge.
 void receipt_media(std::FILE *out, const printer &p)
 {
     double w = p.row->width * 72.0 / DPI; // the page is as wide as the head
@@ -56,8 +58,8 @@ void receipt_media(std::FILE *out, const printer &p)
     for (int len : opt::receipt_lengths_mm)
         media(out, len == opt::default_receipt_length_mm, "Roll" + roll + "x" + std::to_string(len),
               roll + " mm Roll, " + std::to_string(len) + " mm", w, len * MM);
-    media(out, false, "Roll" + roll + "x" + std::to_string(opt::long_receipt_mm), roll + " mm Roll, Long Receipt", w,
-          opt::long_receipt_mm * MM);
+    media(out, opt::long_receipt_mm == opt::default_receipt_length_mm, "Roll" + roll + "x" + std::to_string(opt::long_receipt_mm),
+          roll + " mm Roll, Long Receipt", w, opt::long_receipt_mm * MM);
     std::fprintf(out, "  VariablePaperSize Yes\n  MinSize %s %s\n  MaxSize %s %s\n", num(25 * MM).c_str(), num(10 * MM).c_str(),
                  num(w).c_str(), num(opt::long_receipt_mm * MM).c_str());
 }

@@ -1,6 +1,8 @@
 # Receipts from real documents: PDFs, text and PNG made at test time with
 # ghostscript, printed through CUPS's own filters and a private cupsd, the
 # paper measured on the decoder's picture.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ZILT_SCENARIO_ZBAR REQUIRED IMPORTED_TARGET zbar)
 find_path(ZILT_ZINT_INCLUDE zint.h)
 find_library(ZILT_ZINT_LIBRARY zint)
 if(NOT ZILT_ZINT_INCLUDE OR NOT ZILT_ZINT_LIBRARY)
@@ -15,7 +17,7 @@ add_executable(zilt_scenario_tests ${ZILT_SCENARIO_TESTS}
 target_include_directories(zilt_scenario_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/scenario ${CMAKE_CURRENT_SOURCE_DIR}/cups ${ZILT_ZINT_INCLUDE})
 target_link_libraries(zilt_scenario_tests PRIVATE
-  zilt_decode zilt_testsupport zilt Zilt::cups ${ZILT_ZINT_LIBRARY} GTest::gtest GTest::gtest_main)
+  zilt_decode zilt_testsupport zilt Zilt::cups ${ZILT_ZINT_LIBRARY} PkgConfig::ZILT_SCENARIO_ZBAR GTest::gtest GTest::gtest_main)
 target_compile_definitions(zilt_scenario_tests PRIVATE
   ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
 add_dependencies(zilt_scenario_tests rastertozilt zilt_ppds)

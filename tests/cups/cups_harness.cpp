@@ -314,18 +314,24 @@ int ink_bands(const zilt::render::Picture &pic)
     return bands;
 }
 
-// The drawing of write_pdf / write_png: a full-width bar, then a left-half block.
+// The drawing of write_pdf / write_png: a full-width bar, then a left-half
+// block. The page's blank paper above the bar is skipped on the shipped
+// queues, so rows count from the bar's top edge.
 void expect_drawing(const zilt::render::Picture &pic)
 {
     int w = pic.width;
-    EXPECT_GE(zc::ink_in_row(pic, zc::dots(20), 0, w), w * 95 / 100) << "the bar spans the paper";
-    EXPECT_GT(zc::ink_in_row(pic, zc::dots(20), 0, 8), 0) << "the bar reaches the left edge";
-    EXPECT_GT(zc::ink_in_row(pic, zc::dots(20), w - 8, w), 0) << "the bar reaches the right edge";
-    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(5), 0, w), 0) << "white above the bar";
-    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(40), 0, w), 0) << "white between bar and block";
-    EXPECT_GE(zc::ink_in_row(pic, zc::dots(65), 0, w / 2), w / 2 * 90 / 100) << "block on the left half";
-    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(65), w / 2 + 8, w), 0) << "nothing on the right half";
-    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(90), 0, w), 0) << "white below the block";
+    int first = 0;
+    while (first < pic.height && zc::ink_in_row(pic, first, 0, w) == 0)
+        ++first;
+    auto row = [&](double points_below_the_top) { return first + zc::dots(points_below_the_top) - zc::dots(10); };
+    EXPECT_LE(first, zc::dots(10)) << "at most the page's white above the bar";
+    EXPECT_GE(zc::ink_in_row(pic, row(20), 0, w), w * 95 / 100) << "the bar spans the paper";
+    EXPECT_GT(zc::ink_in_row(pic, row(20), 0, 8), 0) << "the bar reaches the left edge";
+    EXPECT_GT(zc::ink_in_row(pic, row(20), w - 8, w), 0) << "the bar reaches the right edge";
+    EXPECT_EQ(zc::ink_in_row(pic, row(40), 0, w), 0) << "white between bar and block";
+    EXPECT_GE(zc::ink_in_row(pic, row(65), 0, w / 2), w / 2 * 90 / 100) << "block on the left half";
+    EXPECT_EQ(zc::ink_in_row(pic, row(65), w / 2 + 8, w), 0) << "nothing on the right half";
+    EXPECT_EQ(zc::ink_in_row(pic, row(90), 0, w), 0) << "white below the block";
     EXPECT_EQ(ink_bands(pic), 2);
 }
 

@@ -124,6 +124,37 @@ TEST(ReceiptHooks, CopiesComeApartEachWithItsClosingAction)
     }
 }
 
+// The blank paper skipped at the ends of a page comes from the queue, and a
+// job may name another choice, in any case; a choice that is not one leaves
+// the queue's.
+TEST(ReceiptHooks, PaperReductionFromTheQueueAndTheJob)
+{
+    // 10 blank rows, 30 rows of dots, 20 blank rows.
+    known_page page = page_inked(72, 60, 10, 40, 40);
+    const std::string dots = bands(page, {{10, 14, 40}, {24, 16, 40}});
+    const std::string none = write_ppd(temp_dir(), "ZILT RK310", {{"Formfeed", "0"}});
+    const std::string both = write_ppd(temp_dir(), "ZILT RK310", {{"Formfeed", "0"}, {"ZiltPaperReduction", "Both"}});
+    const std::string top = write_ppd(temp_dir(), "ZILT RK310", {{"Formfeed", "0"}, {"ZiltPaperReduction", "Top"}});
+    struct {
+        const std::string &ppd;
+        const char *options;
+        std::string expect;
+    } cases[] = {
+        {none, "", white_feed(10) + dots},  // the PPD has no such option: as always
+        {both, "", dots},
+        {top, "", dots + white_feed(20)},
+        {both, "ZiltPaperReduction=none", white_feed(10) + dots + white_feed(20)},
+        {none, "ZiltPaperReduction=Top", dots + white_feed(20)},
+        {both, "ZiltPaperReduction=sideways", dots},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ppd + " [" + c.options + "]");
+        result r = run_filter(receipt_job_on(c.ppd, c.options, {page.raster()}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(to_hex(r.out), to_hex(c.expect));
+    }
+}
+
 TEST(ReceiptHooks, SettingsAtStartActionsAfterForwardFeed)
 {
     // The queue asks for speed 3, density 200, a forward feed of 30 rows and

@@ -167,16 +167,17 @@ std::string with_defaults(std::string text, const std::map<std::string, std::str
     return text;
 }
 
-// A receipt job of two pages, each a short bar and blank paper below it (so
-// that page cuts, page mode and feeds show); a label of the head's width with
-// ink that moves visibly under a shift.
+// A receipt job of two pages, each a short bar with blank paper above and
+// below it (so that page cuts, page mode, the blank paper skipped and feeds
+// show); a label of the head's width with ink that moves visibly under a
+// shift.
 std::vector<zt::raster_page> job_pages(const opt::model_caps &caps)
 {
     const unsigned width = static_cast<unsigned>(caps.width_dots);
     if (caps.label)
         return {zt::receipt_page(width, 240, zt::pixels([](unsigned x, unsigned y) { return (x / 8 + y / 8) % 3 == 0; }))};
     // Bars within the 1024 dots one image command takes.
-    auto bar = zt::pixels([](unsigned x, unsigned y) { return y < 16 && x < 1024 && x % 3 != 0; });
+    auto bar = zt::pixels([](unsigned x, unsigned y) { return y >= 8 && y < 24 && x < 1024 && x % 3 != 0; });
     return {zt::receipt_page(width, 240, bar), zt::receipt_page(width, 240, bar)};
 }
 

@@ -17,7 +17,6 @@ namespace zs {
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr double kModule = 0.33;      // bar code module width, mm
 constexpr double kBarHeight = 9;      // bar code height, mm
 
 // "%.3f" of a number, for PostScript.
@@ -57,7 +56,7 @@ std::string bar_code(const std::string &text, const receipt_layout &l, double to
         throw std::runtime_error("libzint cannot encode \"" + text + "\": " + why);
     }
     // Vector units per module: the symbol's vector width over its module count.
-    double unit_mm = kModule * symbol->width / symbol->vector->width;
+    double unit_mm = receipt_layout::kModule * symbol->width / symbol->vector->width;
     double width_mm = symbol->vector->width * unit_mm;
     double left = (l.width_mm - width_mm) / 2;
     std::ostringstream ps;
@@ -182,6 +181,15 @@ document text_receipt(const std::string &dir, int lines)
     for (int i = 1; i <= lines; ++i)
         out << "Item " << i << "          " << i << ".50\n";
     out << "\nTOTAL\nTHANK YOU\n";
+    return d;
+}
+
+document blank_text(const std::string &dir)
+{
+    document d;
+    d.kind = doc_kind::blank_text;
+    d.path = dir + "/blank.txt";
+    std::ofstream(d.path) << "\n";
     return d;
 }
 

@@ -26,6 +26,7 @@ struct receipt_layout {
     static constexpr double kMarkRightGap = 1;    // white right of the marks
     static constexpr double kBlock = 2.5;         // width of each block of a mark
     static constexpr double kNotch = 1;           // white between the two blocks
+    static constexpr double kModule = 0.33;       // bar code module width
 
     double ink_top() const { return kEdge; }
     double ink_bottom() const { return length_mm - kEdge; }
@@ -37,7 +38,7 @@ struct receipt_layout {
     double mark_left() const { return mark_notch_left() - kBlock; }
 };
 
-enum class doc_kind { receipt_pdf, text, png };
+enum class doc_kind { receipt_pdf, text, png, blank_text };
 
 // One document on disk.
 struct document {
@@ -54,5 +55,7 @@ document receipt_pdf(const std::string &dir, double width_mm, double length_mm, 
 document receipt_png(const std::string &dir, double width_mm, double length_mm);
 // A short plain-text receipt of `lines` lines.
 document text_receipt(const std::string &dir, int lines);
+// A text file of one empty line: a job with nothing to print.
+document blank_text(const std::string &dir);
 
 }  // namespace zs

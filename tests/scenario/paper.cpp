@@ -1,6 +1,8 @@
 // Measures of the paper on the decoder's pictures.
 #include "paper.h"
 
+#include <zbar.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -116,6 +118,34 @@ std::optional<notched_mark> find_notched_mark(const zilt::render::Picture &pic, 
     m.top_mm = mm(ink->top);
     m.height_mm = mm(ink->height());
     return m;
+}
+
+std::vector<std::string> bar_codes(const zilt::render::Picture &pic, rows band)
+{
+    band = clamp(pic, band);
+    std::vector<std::string> found;
+    if (band.height() <= 0)
+        return found;
+    using namespace zbar;  // the C interface, in a namespace when included from C++
+    // Grey levels, ink dark, with a white margin the scanner needs around a symbol.
+    const int margin = 40, w = pic.width + 2 * margin, h = band.height() + 2 * margin;
+    std::vector<uint8_t> grey(static_cast<size_t>(w) * h, 255);
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = 0; x < pic.width; ++x)
+            if (pic.at(x, y))
+                grey[static_cast<size_t>(y - band.top + margin) * w + x + margin] = 0;
+    zbar_image_scanner_t *scanner = zbar_image_scanner_create();
+    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 1);
+    zbar_image_t *image = zbar_image_create();
+    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
+    zbar_image_set_size(image, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
+    if (zbar_scan_image(scanner, image) > 0)
+        for (const zbar_symbol_t *s = zbar_image_first_symbol(image); s != nullptr; s = zbar_symbol_next(s))
+            found.push_back(std::string(zbar_get_symbol_name(zbar_symbol_get_type(s))) + ":" + zbar_symbol_get_data(s));
+    zbar_image_destroy(image);
+    zbar_image_scanner_destroy(scanner);
+    return found;
 }
 
 std::vector<beep> beeps(const zilt::render::Result &r)

@@ -63,6 +63,10 @@ struct notched_mark {
 // empty when fewer than two runs lie in it.
 std::optional<notched_mark> find_notched_mark(const zilt::render::Picture &pic, rows band);
 
+// The bar codes a scanner reads off the rows of a picture (zbar), as
+// "CODE-128:text".
+std::vector<std::string> bar_codes(const zilt::render::Picture &pic, rows band);
+
 // What the printer was told beside the dots, read from the command listing
 // of the stream that was decoded.
 struct beep {

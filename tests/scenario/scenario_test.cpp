@@ -39,6 +39,7 @@ constexpr doc_spec receipt(double w, double l, int pages = 1) { return {zs::doc_
 constexpr doc_spec a4_page() { return {zs::doc_kind::receipt_pdf, 210, 297, 1}; }
 constexpr doc_spec png_receipt(double w, double l) { return {zs::doc_kind::png, w, l, 1}; }
 constexpr doc_spec text_file() { return {zs::doc_kind::text, 0, 0, 1}; }
+constexpr doc_spec blank_text() { return {zs::doc_kind::blank_text, 0, 0, 1}; }
 
 enum class route { cupsfilter, queue };
 
@@ -53,13 +54,14 @@ struct scenario {
     // What the person expects on the paper.
     int receipts = 1;                          // pieces of paper with ink
     int cuts = 1;
-    double max_before_mm = 3;                  // white before each piece's first printed row
+    double min_before_mm = 0, max_before_mm = 3;  // white before each piece's first printed row
     double min_after_mm = 0, max_after_mm = 16;  // paper after each piece's last printed row
     bool fitted = true;                        // printed at the document's size, fitted to the head's width
     double cutter_mm = 0;                      // measure where the blade parts the paper, this far above the print line
     std::optional<zs::beep> beep = std::nullopt;
     std::optional<int> density = std::nullopt;
     const char *warning = nullptr;             // the filter tells the user about ink the head cannot reach
+    int drawer_pulses = 0;                     // cash drawer 1 opened this often
 };
 
 void PrintTo(const scenario &s, std::ostream *os) { *os << s.name; }
@@ -78,6 +80,7 @@ const zs::document &document_for(const doc_spec &spec)
     case zs::doc_kind::receipt_pdf: d = zs::receipt_pdf(dir.path, spec.width_mm, spec.length_mm, spec.pages); break;
     case zs::doc_kind::png: d = zs::receipt_png(dir.path, spec.width_mm, spec.length_mm); break;
     case zs::doc_kind::text: d = zs::text_receipt(dir.path, 8); break;
+    case zs::doc_kind::blank_text: d = zs::blank_text(dir.path); break;
     }
     return made.emplace(key, d).first->second;
 }
@@ -177,19 +180,26 @@ TEST_P(Scenario, PaperComesOutAsTheShopExpects)
         SCOPED_TRACE("receipt " + std::to_string(i + 1));
         std::printf("[ scenario ] %s #%zu: %.1f mm before, %.1f mm after, %.1f mm printed%s\n", s.name, i + 1,
                     p.white_before_mm(), p.white_after_mm(), p.ink_length_mm(), p.cut_below ? ", cut" : "");
-        if (s.max_before_mm >= 0) {
-            EXPECT_LE(p.white_before_mm(), s.max_before_mm) << "blank paper before the receipt";
-        }
+        EXPECT_GE(p.white_before_mm(), s.min_before_mm) << "blank paper before the receipt";
+        EXPECT_LE(p.white_before_mm(), s.max_before_mm) << "blank paper before the receipt";
         EXPECT_GE(p.white_after_mm(), s.min_after_mm) << "paper after the last printed row";
         if (s.max_after_mm >= 0) {
             EXPECT_LE(p.white_after_mm(), s.max_after_mm) << "paper after the last printed row";
         }
-        if (!s.fitted || doc.kind == zs::doc_kind::text)
+        if (!s.fitted || doc.kind == zs::doc_kind::text || doc.kind == zs::doc_kind::blank_text)
             continue;
-        // Whole pages of the document, each at its size fitted to the head's width.
-        double expect_mm = (layout.pages * layout.length_mm - 2 * zs::receipt_layout::kEdge) * scale;
+        // Whole pages of the document, each at its size fitted to the head's
+        // width; the blank paper between their ink is skipped.
+        double expect_mm = layout.pages * layout.ink_length() * scale;
         if (layout.pages == 1 || receipts.size() == 1) {
             EXPECT_NEAR(p.ink_length_mm(), expect_mm, 1 + expect_mm * 0.01) << "printed length (document scaled by " << scale << ")";
+        }
+        // The bar code scans, where its bars are two dots wide or more.
+        if (zs::receipt_layout::kModule * scale >= 0.25) {
+            std::vector<std::string> codes = zs::bar_codes(pic, *p.ink);
+            EXPECT_FALSE(codes.empty()) << "the bar code on the paper does not scan";
+            for (const std::string &code : codes)
+                EXPECT_EQ(code, "CODE-128:" + doc.bar_code) << "the bar code on the paper";
         }
         // The marks at the top and bottom right: both blocks and the notch between them on the paper.
         std::vector<zs::rows> bands = zs::ink_bands(pic, p.paper);
@@ -215,6 +225,8 @@ TEST_P(Scenario, PaperComesOutAsTheShopExpects)
         EXPECT_EQ(job.log.find(lost), std::string::npos) << "ink lost at the right edge";
     }
 
+    EXPECT_EQ(static_cast<int>(zs::commands(r, "ESC p pin 0 ").size()), s.drawer_pulses) << "cash drawer 1 opened";
+
     if (s.beep) {
         std::vector<zs::beep> b = zs::beeps(r);
         ASSERT_EQ(b.size(), 1u) << "one beep";
@@ -236,43 +248,75 @@ TEST_P(Scenario, PaperComesOutAsTheShopExpects)
 constexpr double kRk310CutFeed = 15;
 
 const std::vector<scenario> kScenarios = {
-    {.name = "80 mm receipt on a custom page of the head's width", .model = "ZILT RK310", .doc = receipt(72.07, 124),
-     .options = {"media=Custom.72.07x124mm"}, .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
-    // The page is as wide as the document: CUPS does not fit it to the head,
-    // the marks at the right edge are lost (so the shop name and the thank-you
-    // line are the first and last rows printed), and the user is told.
+    // Receipts of every length on the shipped PPDs' defaults (the long page,
+    // blank paper skipped at both ends): at their own size, fitted to the
+    // head's width, with only the closing feed after them.
+    {.name = "80 mm receipt 124 mm long", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
+    {.name = "80 mm receipt 600 mm long", .model = "ZILT RK310", .doc = receipt(80, 600),
+     .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
+    {.name = "80 mm receipt 1000 mm long", .model = "ZILT RK310", .doc = receipt(80, 1000),
+     .min_after_mm = kRk310CutFeed - 0.5, .max_after_mm = kRk310CutFeed + 0.5},
+    // Shorter than wide: CUPS would turn it onto the roll sideways and leave
+    // it at its size, cut at both edges, unless told not to.
+    {.name = "80 mm receipt 50 mm long", .model = "ZILT RK310", .doc = receipt(80, 50),
+     .options = {"nopdfAutoRotate", "print-scaling=fit"}, .min_after_mm = kRk310CutFeed - 0.5,
+     .max_after_mm = kRk310CutFeed + 0.5},
+    {.name = "58 mm receipt on a 58 mm printer", .model = "ZILT QAV26", .doc = receipt(58, 124), .max_after_mm = 0.5},
+    {.name = "58 mm receipt 1000 mm long on a 58 mm printer", .model = "ZILT QAV26", .doc = receipt(58, 1000),
+     .max_after_mm = 0.5},
+    {.name = "58 mm receipt on an 80 mm printer", .model = "ZILT RK310", .doc = receipt(58, 124)},
+    {.name = "A4 page", .model = "ZILT RK310", .doc = a4_page()},
+    {.name = "text file", .model = "ZILT RK310", .doc = text_file()},
+    {.name = "cash drawer without printing", .model = "ZILT RK310", .doc = blank_text(), .options = {"drawer1=1", "Formfeed=0"},
+     .receipts = 0, .cuts = 0, .drawer_pulses = 1},
+    {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
+    {.name = "control board", .model = "DOVREK GX12", .doc = receipt(80, 124)},
+    {.name = "fixed page length, blank paper fed as asked", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .options = {"PageSize=Roll80x297", "ZiltPaperReduction=None"}, .min_before_mm = 90, .max_before_mm = 97,
+     .min_after_mm = 90, .max_after_mm = 110},
+
+    // The page's width: a custom page of the head's width prints whole; one
+    // as wide as the paper is not fitted by CUPS, the marks at its right edge
+    // are lost (so the shop name and the thank-you line are the first and last
+    // rows printed), and the user is told.
+    {.name = "custom page of the head's width", .model = "ZILT RK310", .doc = receipt(72.07, 124),
+     .options = {"media=Custom.72.07x124mm"}},
     {.name = "custom page as wide as the paper", .model = "ZILT RK310", .doc = receipt(80, 124),
      .options = {"media=Custom.80x124mm"}, .max_before_mm = 9, .max_after_mm = 22, .fitted = false,
      .warning = "WARNING: 7.0 mm at the right edge not printed: the page is 80.0 mm wide, the print head 72.0 mm"},
-    {.name = "text file", .model = "ZILT RK310", .doc = text_file()},
-    {.name = "PNG at the printer's resolution", .model = "ZILT RK310", .doc = png_receipt(70, 124), .options = {"ppi=203"}},
-    {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
-     .options = {"media=Custom.72.07x124mm"}},
-    // Copies: each comes apart with its own feed and cut; the pages of one copy flow.
-    {.name = "three copies come apart", .model = "ZILT RK310", .doc = receipt(72.07, 124),
-     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .copies = 3, .receipts = 3, .cuts = 3},
-    {.name = "two copies of a two-page receipt", .model = "ZILT RK310", .doc = receipt(72.07, 124, 2),
-     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .copies = 2, .receipts = 2, .cuts = 2},
+
+    // Pages and copies: the pages of a copy flow, each copy comes apart with
+    // its own feed and cut.
+    {.name = "two-page receipt flows with one cut at its end", .model = "ZILT RK310", .doc = receipt(80, 124, 2)},
+    {.name = "two-page receipt, cut every page", .model = "ZILT RK310", .doc = receipt(80, 124, 2),
+     .options = {"Formfeed=3"}, .receipts = 2, .cuts = 3, .max_after_mm = 0.5, .cutter_mm = kRk310CutFeed},
+    {.name = "three copies come apart", .model = "ZILT RK310", .doc = receipt(80, 124), .via = route::queue, .copies = 3,
+     .receipts = 3, .cuts = 3},
+    {.name = "two copies of a two-page receipt", .model = "ZILT RK310", .doc = receipt(80, 124, 2), .via = route::queue,
+     .copies = 2, .receipts = 2, .cuts = 2},
+
     // A printer without a cutter: never a cut, the last row fed past the tear bar.
-    {.name = "no cutter", .model = "ZILT DRS26E", .doc = receipt(48.05, 124), .options = {"media=Custom.48.05x124mm"},
+    {.name = "no cutter", .model = "ZILT DRS26E", .doc = receipt(58, 124), .cuts = 0, .min_after_mm = 11.5,
+     .max_after_mm = 12.5},
+    {.name = "no cutter, the job asks for a cut", .model = "ZILT DRS26E", .doc = receipt(58, 124), .options = {"Formfeed=2"},
      .cuts = 0, .min_after_mm = 11.5, .max_after_mm = 12.5},
-    {.name = "no cutter, the job asks for a cut", .model = "ZILT DRS26E", .doc = receipt(48.05, 124),
-     .options = {"media=Custom.48.05x124mm", "Formfeed=2"}, .cuts = 0, .min_after_mm = 11.5, .max_after_mm = 12.5},
-    {.name = "beep with its lengths from the job", .model = "ZILT RK310", .doc = receipt(72.07, 50),
-     .options = {"media=Custom.72.07x50mm", "BeepControl=1", "BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"},
-     .beep = zs::beep{3, 4, 2}},
-    {.name = "density set on the queue", .model = "ZILT RK310", .doc = receipt(72.07, 124),
-     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .queue = {"density=5"}, .density = 5},
+
     // The queue's settings count, and a job may override each of them.
-    {.name = "queue set to do nothing at the document end", .model = "ZILT RK310", .doc = receipt(72.07, 124),
-     .options = {"media=Custom.72.07x124mm"}, .via = route::queue, .queue = {"Formfeed=0"}, .cuts = 0,
-     .max_after_mm = 0.5},
-    {.name = "job density over the queue's", .model = "ZILT RK310", .doc = receipt(72.07, 124),
-     .options = {"media=Custom.72.07x124mm", "density=2"}, .via = route::queue, .queue = {"density=8"}, .density = 2},
-    {.name = "job beep with the queue's lengths", .model = "ZILT RK310", .doc = receipt(72.07, 50),
-     .options = {"media=Custom.72.07x50mm", "BeepControl=2"}, .via = route::queue,
-     .queue = {"BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"}, .beep = zs::beep{3, 4, 2}},
+    {.name = "beep with its lengths from the job", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .options = {"BeepControl=1", "BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"}, .beep = zs::beep{3, 4, 2}},
+    {.name = "density set on the queue", .model = "ZILT RK310", .doc = receipt(80, 124), .via = route::queue,
+     .queue = {"density=5"}, .density = 5},
+    {.name = "queue set to do nothing at the document end", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .via = route::queue, .queue = {"Formfeed=0"}, .cuts = 0, .max_after_mm = 0.5},
+    {.name = "job density over the queue's", .model = "ZILT RK310", .doc = receipt(80, 124), .options = {"density=2"},
+     .via = route::queue, .queue = {"density=8"}, .density = 2},
+    {.name = "job beep with the queue's lengths", .model = "ZILT RK310", .doc = receipt(80, 124), .options = {"BeepControl=2"},
+     .via = route::queue, .queue = {"BeepDuration=4", "Beepinterval=2", "BeepRepeat=3"}, .beep = zs::beep{3, 4, 2}},
+    {.name = "queue keeps blank paper, the job skips it", .model = "ZILT RK310", .doc = receipt(80, 124),
+     .options = {"ZiltPaperReduction=Both"}, .via = route::queue, .queue = {"PageSize=Roll80x297", "ZiltPaperReduction=None"}},
 };
+
 
 std::string case_name(const ::testing::TestParamInfo<scenario> &info)
 {
