@@ -1,6 +1,6 @@
 # The Debian package printer-driver-zilt, made with CPack by scripts/package.sh:
-# the filter, the PPDs, libzilt with its headers and pkg-config file, and the
-# tools. Paths in the package are always under /usr, where Debian's cupsd
+# the filter, the PPDs, libzilt with its headers and pkg-config file, the
+# tools and the manual pages. Paths in the package are always under /usr, where Debian's cupsd
 # runs filters from (/usr/lib/cups/filter) and cups-driverd finds PPDs
 # (/usr/share/ppd).
 set(CPACK_GENERATOR DEB)
@@ -14,8 +14,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "The rastertozilt filter turns CUPS raster pages into the printers' ESC/POS
 or TSPL commands; PPD files for every supported model let a queue be added
 with lpadmin or the desktop's printer settings. Also the libzilt printer
-library with its C headers and pkg-config file, and zilt-render, which shows
-a printer stream as a picture.")
+library with its C headers and pkg-config file, zilt-render, which shows a
+printer stream as a picture, zilt-cmd, which sends printer commands,
+pictures and status requests from the shell, and their manual pages.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -44,8 +44,15 @@ grep -Eq '^-rwxr-xr-x root/root .* \./usr/lib/cups/filter/rastertozilt$' <<<"$li
   fail "filter not 0755 root:root in /usr/lib/cups/filter: $(grep rastertozilt <<<"$listing")"
 ppds=$(grep -c '\./usr/share/ppd/zilt/.*\.ppd$' <<<"$listing" || true)
 [ "$ppds" -eq 68 ] || fail "$ppds PPDs in /usr/share/ppd/zilt, not 68"
-for f in ./usr/lib/libzilt.so.1 ./usr/include/zilt/zilt.h ./usr/lib/pkgconfig/zilt.pc ./usr/bin/zilt-render; do
-  grep -q " $f" <<<"$listing" || fail "$f missing from the package"
+for f in ./usr/lib/libzilt.so.1 ./usr/include/zilt/zilt.h ./usr/lib/pkgconfig/zilt.pc ./usr/bin/zilt-render \
+         ./usr/bin/zilt-cmd ./usr/share/man/man8/rastertozilt.8 ./usr/share/man/man1/zilt-render.1 \
+         ./usr/share/man/man1/zilt-cmd.1; do
+  grep -Eq " $f(\.gz)?( |$)" <<<"$listing" || fail "$f missing from the package"
+done
+# The description names every program the package installs.
+description=$(dpkg-deb -f "$deb" Description)
+for program in rastertozilt libzilt zilt-render zilt-cmd; do
+  grep -q "$program" <<<"$description" || fail "the package description does not name $program"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

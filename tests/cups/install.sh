@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install of this build into a scratch prefix, under a strict umask:
 # the filter lands where CUPS runs filters with the mode cupsd demands, and
-# every PPD where cups-driverd looks for them, readable by the user lp.
+# every PPD where cups-driverd looks for them, readable by the user lp, and
+# the manual pages where man finds them.
 # (Folders that the install has to make follow the umask.)
 #   install.sh BUILD_DIR
 set -euo pipefail
@@ -24,4 +25,14 @@ ppds=$(find "$prefix/share/ppd/zilt" -name '*.ppd' | wc -l)
 # The installed filter finds the installed library.
 LD_LIBRARY_PATH= ldd "$filter" | grep "libzilt.so.1 => $prefix/" >/dev/null || fail "filter does not load libzilt from $prefix: $(ldd "$filter" | grep zilt)"
 [ -z "$(find "$prefix/share/ppd/zilt" -name '*.ppd' ! -perm -0444)" ] || fail "PPDs not readable by all"
-echo "install: filter 0755 in lib/cups/filter, $ppds PPDs in share/ppd/zilt"
+# Every manual page is installed under its section and formats without a warning.
+for page in man8/rastertozilt.8 man1/zilt-render.1 man1/zilt-cmd.1; do
+  [ -f "$prefix/share/man/$page" ] || fail "no manual page share/man/$page"
+done
+pages=0
+while IFS= read -r page; do
+  out=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $page failed: $out"
+  [ -z "$out" ] || fail "man -l ${page#$prefix/}: $out"
+  pages=$((pages + 1))
+done < <(find "$prefix/share/man" -type f)
+echo "install: filter 0755 in lib/cups/filter, $ppds PPDs in share/ppd/zilt, $pages manual pages"

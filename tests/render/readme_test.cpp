@@ -1,5 +1,5 @@
-// The README's zilt-cmd examples, run as written and drawn by the decoder,
-// compared with the pictures the README shows from docs/.
+// The zilt-cmd examples of docs/tools.md, run as written and drawn by the
+// decoder, compared with the pictures the page shows beside them.
 #include "streams.hpp"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace {
 
 struct Example {
-    std::vector<std::string> in_readme;   // the command as the README shows it, piece by piece
+    std::vector<std::string> in_readme;   // the command as docs/tools.md shows it, piece by piece
     std::string args;                     // the same command for the test, to standard output
     const char *picture;                  // docs/NAME.png
 };
@@ -42,13 +42,13 @@ std::string run(const std::string &command)
 
 TEST(Readme, ExamplesDrawAsTheirPictures)
 {
-    std::ifstream f(std::string(ZILT_SOURCE_DIR) + "/README.md");
+    std::ifstream f(std::string(ZILT_SOURCE_DIR) + "/docs/tools.md");
     std::stringstream readme;
     readme << f.rdbuf();
     for (const Example &e : kExamples) {
         for (const std::string &piece : e.in_readme)
-            EXPECT_NE(readme.str().find(piece), std::string::npos) << "the README no longer shows: " << piece;
-        EXPECT_NE(readme.str().find(std::string("docs/") + e.picture + ".png"), std::string::npos) << e.picture;
+            EXPECT_NE(readme.str().find(piece), std::string::npos) << "docs/tools.md no longer shows: " << piece;
+        EXPECT_NE(readme.str().find(std::string("(") + e.picture + ".png)"), std::string::npos) << e.picture;
         std::string bytes = run(std::string(ZILT_CMD_PATH) + " " + e.args);
         zilt::render::Printer rk310{576, zilt::render::StreamKind::Receipt};
         auto r = zilt::render::decode(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), rk310);
