@@ -288,7 +288,7 @@ void check_queue_ppd(ppd_file_t *ppd, const char *path, const char *modelname)
     zilt_printer_model_destroy(model);
     std::string missing;
     for (const opt::option &row : opt::table)
-        if (opt::shown(row, caps) && ppdFindOption(ppd, keyword_text(row.keyword)) == nullptr)
+        if (opt::shown(row, caps) && !row.newer && ppdFindOption(ppd, keyword_text(row.keyword)) == nullptr)
             missing += (missing.empty() ? "" : ", ") + std::string(row.keyword);
     if (missing.empty())
         return;

@@ -255,6 +255,8 @@ void receipt_end(zilt_dev_t *prt)
 void set_copies(zilt_dev_t *prt, unsigned copies, const volatile sig_atomic_t *cancelled)
 {
     zilt_engine_bind scope(&prt->io);
+    if (copies > MAX_COPIES)
+        say("WARNING: %u copies asked for, %u printed: the most one receipt job prints\n", copies, MAX_COPIES);
     prt->job->copies = std::clamp(copies, 1u, MAX_COPIES);
     prt->job->cancelled = cancelled;
     if (prt->job->doc_started && receipt_class(prt->devoptions))

@@ -298,6 +298,7 @@ struct option {
     unit units = unit::none;
     int32_t default_value = 0;
     int32_t fallback_default = 0;  // default where the model lacks the default choice
+    bool newer = false;             // PPDs of queues set up with an earlier release lack it: no warning for that
 };
 
 // ---- choices with words
@@ -364,7 +365,7 @@ inline constexpr std::array<option, 26> table{{
     {.keyword = "ZiltPaperReduction", .field = &zpo::paperreduction, .read = reader::name, .from = source::queue_and_job,
      .rule = take::present, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt,
      .group = PAPER, .words = "Skip Blank Paper on Each Page", .about = "blank paper before the first and after the last printed row of each page: skipped at the top, the bottom or both, or all fed (None); a PPD without the option skips the bottom only (in page mode the last page's is fed)", .named = paper_reductions,
-     .default_value = ZILT_REDUCTION_BOTH},
+     .default_value = ZILT_REDUCTION_BOTH, .newer = true},
     {.keyword = "ticketmode", .field = &zpo::ticketmode, .read = reader::flag, .from = source::queue_and_job,
      .rule = take::present, .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none,
      .shown = shown_on::ticket_board, .group = PAPER, .words = "Ticket Positioning", .about = "move to the next ticket after each page", .named = ticket_positioning,

@@ -121,7 +121,19 @@ TEST(ReceiptHooks, CopiesComeApartEachWithItsClosingAction)
         result r = run_filter(receipt_job_on(RK310, "drawer1=1 drawer2=2", {first, page.raster()}));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(to_hex(r.out), to_hex(c.expect));
+        EXPECT_EQ(r.err.find("copies asked for"), std::string::npos) << r.err;
     }
+
+    // A raster asking for more than a receipt job prints gets 100, and the user is told.
+    raster_page first = page.raster();
+    first.header.NumCopies = 0xFFFFFFFFu;
+    result r = run_filter(receipt_job_on(RK310, "drawer1=1 drawer2=2", {first, page.raster()}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string hundred = drawer1;
+    for (int k = 1; k < 100; ++k)
+        hundred += pages + closing;
+    EXPECT_EQ(r.out, hundred + pages + drawer2 + closing);
+    EXPECT_TRUE(r.has_err("WARNING: 4294967295 copies asked for, 100 printed: the most one receipt job prints")) << r.err;
 }
 
 // The blank paper skipped at the ends of a page comes from the queue, and a
