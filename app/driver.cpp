@@ -1,0 +1,381 @@
+// PAPPL drivers for the catalogue's printers and their job callbacks.
+#include "driver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <zilt/types.h>
+
+#include "engine.h"
+#include "status.h"
+#include "testpage.h"
+
+namespace zilt::app {
+namespace {
+
+bool receipt(const model &m) { return !m.label; }
+bool has_cutter(const model &m) { return m.cutter; }
+bool has_drawer(const model &m) { return m.drawer; }
+bool has_beeper(const model &m) { return m.beeper; }
+bool label(const model &m) { return m.label; }
+
+// When an action happens: never, at the start of the document, at its end.
+const std::vector<const char *> when = {"never", "start", "end"};
+// Paper fed after the receipt, and the dot rows the engine feeds for it.
+const std::vector<const char *> end_feeds = {"none", "3mm", "5mm", "10mm", "20mm", "30mm"};
+constexpr int end_feed_rows[] = {0, 24, 40, 80, 160, 240};
+
+int index_of(const std::vector<const char *> &values, const std::string &v, int fallback)
+{
+    for (size_t i = 0; i < values.size(); ++i)
+        if (v == values[i])
+            return static_cast<int>(i);
+    return fallback;
+}
+
+// Job data: the model, the document settings and the engine of the copy
+// being printed.
+struct job_data {
+    const model *m = nullptr;
+    doc_settings settings;
+    pappl_device_t *device = nullptr;
+    int copies = 1;
+    unsigned pages_per_copy = 0; // 0: not known, the job is one document
+    int copy = 0;                // copy being printed, from 0
+    std::unique_ptr<engine_job> engine;
+    std::string error;
+    // The page being read.
+    unsigned width = 0, bytes_per_line = 0, height = 0;
+    unsigned skipped = 0;        // blank rows dropped above the first printed row
+    bool page_open = false;
+    bool ink_seen = false;       // the copy has a printed row
+};
+
+job_data *data_of(pappl_job_t *job) { return static_cast<job_data *>(papplJobGetData(job)); }
+
+// Settings of copy `copy` of `copies`: the drawers and the beeper act once
+// a job, at its start or its end; the logo is printed on every copy.
+doc_settings copy_settings(const doc_settings &s, int copy, int copies)
+{
+    doc_settings c = s;
+    auto once = [&](int v) { return (v == 1 && copy == 0) || (v == 2 && copy == copies - 1) ? v : 0; };
+    c.beep = once(s.beep);
+    c.drawer1 = once(s.drawer1);
+    c.drawer2 = once(s.drawer2);
+    return c;
+}
+
+bool start_document(pappl_job_t *job, job_data *d)
+{
+    pappl_device_t *device = d->device;
+    d->engine = engine_start(*d->m, copy_settings(d->settings, d->copy, d->copies),
+                             [device](const uint8_t *p, size_t n) {
+                                 return papplDeviceWrite(device, p, n) == static_cast<ssize_t>(n);
+                             },
+                             &d->error);
+    if (!d->engine) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", d->error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool finish_document(pappl_job_t *job, job_data *d)
+{
+    if (!d->engine)
+        return true;
+    std::string why;
+    bool ok = d->engine->finish(&why);
+    d->engine.reset();
+    papplDeviceFlush(d->device);
+    if (!ok)
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", why.c_str());
+    return ok;
+}
+
+// Engine settings from the job's attributes and the printer's defaults.
+doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const model &m)
+{
+    doc_settings s;
+    int darkness = std::clamp(o->darkness_configured + o->print_darkness, 0, 100);
+    s.density = (m.label ? 0 : 1) + static_cast<int>(std::lround(darkness * (m.darkness_levels - 1) / 100.0));
+    if (m.label) {
+        s.turn = job_option(job, o, "zilt-direction") == "turned";
+        return s;
+    }
+    int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
+    s.speed = speed >= 1 && speed <= 9 ? speed : -1;
+    std::string cut = m.cutter ? job_option(job, o, "zilt-cut") : "none";
+    // A job that asks for trim is cut whatever the printer's default.
+    if (m.cutter && (o->finishings & PAPPL_FINISHINGS_TRIM) && cut == "none")
+        cut = "copy";
+    s.formfeed = cut == "page" ? 3 : cut == "copy" ? 2 : 1;
+    s.fwdfeed = end_feed_rows[index_of(end_feeds, job_option(job, o, "zilt-end-feed"), 0)];
+    if (m.beeper)
+        s.beep = index_of(when, job_option(job, o, "zilt-beep"), 0);
+    if (m.drawer) {
+        s.drawer1 = index_of(when, job_option(job, o, "zilt-drawer-1"), 0);
+        s.drawer2 = index_of(when, job_option(job, o, "zilt-drawer-2"), 0);
+    }
+    s.logo = index_of(when, job_option(job, o, "zilt-logo"), 0);
+    s.logo_index = std::clamp(std::atoi(job_option(job, o, "zilt-logo-number").c_str()), 0, 9);
+    return s;
+}
+
+bool rstartjob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *device)
+{
+    const model *m = find_model(papplPrinterGetDriverName(papplJobGetPrinter(job)));
+    if (m == nullptr)
+        return false;
+    auto *d = new job_data;
+    papplJobSetData(job, d);
+    d->m = m;
+    d->device = device;
+    d->settings = settings_for(job, options, *m);
+    d->copies = std::max(1, options->copies);
+    d->pages_per_copy = options->num_pages;
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "copies %d of %u pages, density %d, formfeed %d", d->copies,
+                d->pages_per_copy, d->settings.density, d->settings.formfeed);
+    if (!wait_until_ready(job, device, m->printer_class))
+        return false;
+    return start_document(job, d);
+}
+
+bool rstartpage(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *, unsigned)
+{
+    job_data *d = data_of(job);
+    if (d == nullptr)
+        return false;
+    if (!d->engine && !start_document(job, d))
+        return false;
+    d->width = options->header.cupsWidth;
+    d->bytes_per_line = options->header.cupsBytesPerLine;
+    d->height = options->header.cupsHeight;
+    d->skipped = 0;
+    d->page_open = false;
+    // A label is a whole page where it stands; receipts start at their
+    // first printed row.
+    if (d->m->label) {
+        d->page_open = d->engine->start_page(d->width, d->bytes_per_line, d->height);
+        return d->page_open;
+    }
+    return true;
+}
+
+bool rwriteline(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned, const unsigned char *line)
+{
+    job_data *d = data_of(job);
+    if (!d->page_open) {
+        if (!d->ink_seen && std::all_of(line, line + d->bytes_per_line, [](unsigned char b) { return b == 0; })) {
+            ++d->skipped;
+            return true;
+        }
+        d->ink_seen = true;
+        if (!d->engine->start_page(d->width, d->bytes_per_line, d->height - d->skipped))
+            return false;
+        d->page_open = true;
+    }
+    return d->engine->write_row(line);
+}
+
+bool rendpage(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned page)
+{
+    job_data *d = data_of(job);
+    bool ok = true;
+    if (d->page_open)
+        ok = d->engine->end_page();
+    d->page_open = false;
+    // The last page of a copy ends its document: the copy is fed and cut
+    // off before the next one starts.
+    bool copy_done = d->pages_per_copy > 0 && (page + 1) % d->pages_per_copy == 0 && d->copy + 1 < d->copies;
+    if (ok && copy_done && !d->m->label) {
+        ok = finish_document(job, d);
+        ++d->copy;
+        d->ink_seen = false;
+    }
+    return ok;
+}
+
+bool rendjob(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)
+{
+    job_data *d = data_of(job);
+    if (d == nullptr)
+        return false;
+    bool ok = finish_document(job, d);
+    delete d;
+    papplJobSetData(job, nullptr);
+    return ok;
+}
+
+// Jobs in the printer's own language go to it unchanged.
+bool printfile(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *device)
+{
+    const model *m = find_model(papplPrinterGetDriverName(papplJobGetPrinter(job)));
+    if (m == nullptr || !wait_until_ready(job, device, m->printer_class))
+        return false;
+    int fd = open(papplJobGetFilename(job), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Unable to open the job file: %s", std::strerror(errno));
+        return false;
+    }
+    unsigned char buf[65536];
+    ssize_t n;
+    bool ok = true;
+    while (ok && (n = read(fd, buf, sizeof buf)) > 0)
+        ok = papplDeviceWrite(device, buf, static_cast<size_t>(n)) == n;
+    close(fd);
+    papplDeviceFlush(device);
+    return ok && n == 0;
+}
+
+bool status_cb(pappl_printer_t *printer)
+{
+    poll_printer_soon(printer);
+    return true;
+}
+
+// Driver data kept for the callbacks: the media names must outlive them.
+std::string media_key(const model &m, size_t i) { return m.media[i].pwg; }
+
+void fill_media_col(const media_size &s, pappl_media_col_t *col, pappl_media_tracking_t tracking)
+{
+    std::memset(col, 0, sizeof *col);
+    std::snprintf(col->size_name, sizeof col->size_name, "%s", s.pwg.c_str());
+    col->size_width = s.width_mm100;
+    col->size_length = s.length_mm100;
+    std::snprintf(col->source, sizeof col->source, "main-roll");
+    std::snprintf(col->type, sizeof col->type, "%s", tracking == PAPPL_MEDIA_TRACKING_CONTINUOUS ? "continuous" : "labels");
+    col->tracking = tracking;
+}
+
+void add_vendor(ipp_t *attrs, pappl_pr_driver_data_t *data, const vendor_option &v)
+{
+    std::string supported = std::string(v.name) + "-supported";
+    std::string def = std::string(v.name) + "-default";
+    data->vendor[data->num_vendor++] = v.name;
+    if (v.values.empty()) {
+        ippAddRange(attrs, IPP_TAG_PRINTER, supported.c_str(), v.lo, v.hi);
+        ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_INTEGER, def.c_str(), std::atoi(v.fallback));
+    } else {
+        ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(), static_cast<int>(v.values.size()), nullptr,
+                      v.values.data());
+        ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr, v.fallback);
+    }
+}
+
+} // namespace
+
+const std::vector<vendor_option> &vendor_options()
+{
+    static const std::vector<vendor_option> table = {
+        {"zilt-cut", {"none", "copy", "page"}, 0, 0, "copy", has_cutter},
+        {"zilt-speed", {}, 0, 9, "0", receipt},
+        {"zilt-end-feed", end_feeds, 0, 0, "none", receipt},
+        {"zilt-drawer-1", when, 0, 0, "never", has_drawer},
+        {"zilt-drawer-2", when, 0, 0, "never", has_drawer},
+        {"zilt-beep", when, 0, 0, "never", has_beeper},
+        {"zilt-logo", when, 0, 0, "never", receipt},
+        {"zilt-logo-number", {}, 0, 9, "0", receipt},
+        {"zilt-direction", {"normal", "turned"}, 0, 0, "normal", label},
+    };
+    return table;
+}
+
+std::string job_option(pappl_job_t *job, const pappl_pr_options_t *options, const char *name)
+{
+    if (const char *v = cupsGetOption(name, options->num_vendor, options->vendor))
+        return v;
+    std::string value;
+    ipp_t *attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+    std::string def = std::string(name) + "-default";
+    if (ipp_attribute_t *a = ippFindAttribute(attrs, def.c_str(), IPP_TAG_ZERO)) {
+        char buf[256];
+        ippAttributeString(a, buf, sizeof buf);
+        value = buf;
+    }
+    ippDelete(attrs);
+    if (value.empty())
+        for (const vendor_option &v : vendor_options())
+            if (std::strcmp(v.name, name) == 0)
+                value = v.fallback;
+    return value;
+}
+
+std::vector<pappl_pr_driver_t> driver_list()
+{
+    std::vector<pappl_pr_driver_t> list;
+    for (const model &m : models())
+        list.push_back({m.driver.c_str(), m.description.c_str(), m.device_id.c_str(), nullptr});
+    return list;
+}
+
+const char *autoadd_callback(const char *, const char *, const char *device_id, void *)
+{
+    const model *m = match_device_id(device_id);
+    return m != nullptr ? m->driver.c_str() : nullptr;
+}
+
+bool driver_callback(pappl_system_t *, const char *driver_name, const char *, const char *, pappl_pr_driver_data_t *data,
+                     ipp_t **attrs, void *)
+{
+    const model *found = find_model(driver_name);
+    if (found == nullptr)
+        return false;
+    const model &m = *found;
+
+    data->printfile_cb = printfile;
+    data->rendjob_cb = rendjob;
+    data->rendpage_cb = rendpage;
+    data->rstartjob_cb = rstartjob;
+    data->rstartpage_cb = rstartpage;
+    data->rwriteline_cb = rwriteline;
+    data->status_cb = status_cb;
+    data->testpage_cb = test_page;
+    data->format = m.label ? tspl_format : escpos_format;
+    std::snprintf(data->make_and_model, sizeof data->make_and_model, "%s", m.description.c_str());
+    data->ppm = m.label ? 10 : 30;
+    data->kind = m.label ? PAPPL_KIND_LABEL : PAPPL_KIND_RECEIPT | PAPPL_KIND_ROLL;
+    data->color_supported = PAPPL_COLOR_MODE_MONOCHROME | PAPPL_COLOR_MODE_BI_LEVEL;
+    data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
+    data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_1 | PAPPL_PWG_RASTER_TYPE_SGRAY_8;
+    data->force_raster_type = PAPPL_PWG_RASTER_TYPE_BLACK_1;
+    data->num_resolution = 1;
+    data->x_resolution[0] = data->y_resolution[0] = 203;
+    data->x_default = data->y_default = 203;
+    data->left_right = 0;
+    data->bottom_top = 0;
+    data->borderless = true;
+    data->duplex = PAPPL_DUPLEX_NONE;
+    data->sides_supported = PAPPL_SIDES_ONE_SIDED;
+    data->sides_default = PAPPL_SIDES_ONE_SIDED;
+    data->finishings = m.cutter ? PAPPL_FINISHINGS_TRIM : PAPPL_FINISHINGS_NONE;
+
+    data->num_media = static_cast<int>(std::min<size_t>(m.media.size(), PAPPL_MAX_MEDIA));
+    for (int i = 0; i < data->num_media; ++i)
+        data->media[i] = m.media[static_cast<size_t>(i)].pwg.c_str();
+    data->num_source = 1;
+    data->source[0] = "main-roll";
+    data->num_type = 1;
+    data->type[0] = m.label ? "labels" : "continuous";
+    pappl_media_tracking_t tracking = m.label ? PAPPL_MEDIA_TRACKING_GAP : PAPPL_MEDIA_TRACKING_CONTINUOUS;
+    data->tracking_supported = tracking;
+    fill_media_col(m.media[static_cast<size_t>(m.default_media)], &data->media_default, tracking);
+    data->media_ready[0] = data->media_default;
+
+    data->darkness_supported = m.darkness_levels;
+    // On the web form's grid 100*i/(n-1): the printer's middle level.
+    int mid = m.darkness_levels / 2 - 1;
+    data->darkness_configured = 100 * mid / (m.darkness_levels - 1);
+    data->darkness_default = 0;
+
+    *attrs = ippNew();
+    data->num_vendor = 0;
+    for (const vendor_option &v : vendor_options())
+        if (v.offered(m) && data->num_vendor < PAPPL_MAX_VENDOR)
+            add_vendor(*attrs, data, v);
+    return true;
+}
+
+} // namespace zilt::app
