@@ -350,6 +350,9 @@ bool driver_callback(pappl_system_t *, const char *driver_name, const char *, co
     data->duplex = PAPPL_DUPLEX_NONE;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;
+    // An image without a resolution is fitted to the paper: on a long roll
+    // that means to the head's width, not to 3 m of paper.
+    data->scaling_default = PAPPL_SCALING_FIT;
     data->finishings = m.cutter ? PAPPL_FINISHINGS_TRIM : PAPPL_FINISHINGS_NONE;
 
     data->num_media = static_cast<int>(std::min<size_t>(m.media.size(), PAPPL_MAX_MEDIA));

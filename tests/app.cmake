@@ -1,0 +1,19 @@
+# zilt-printer-app as a server child on a private port, printed to through
+# IPP (ipptool, CUPS's lp) and its web pages, onto a fake network printer.
+set(ZILT_APP_TEST_SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/app_harness.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/app_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
+add_executable(zilt_app_tests ${ZILT_APP_TEST_SOURCES})
+target_include_directories(zilt_app_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/cups)
+target_link_libraries(zilt_app_tests PRIVATE zilt_decode zilt_testsupport zilt Zilt::cups GTest::gtest GTest::gtest_main)
+target_compile_definitions(zilt_app_tests PRIVATE
+  ZILT_APP="$<TARGET_FILE:zilt-printer-app>"
+  ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+add_dependencies(zilt_app_tests zilt-printer-app rastertozilt zilt_ppds)
+# Each test has its own app, port and printer; the filter the app runs
+# writes the build's trace, so never beside the filter suites.
+gtest_discover_tests(zilt_app_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
+  PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 180
+  ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")

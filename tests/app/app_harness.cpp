@@ -1,0 +1,350 @@
+// The app under test, the fake printer and IPP helpers.
+#include "app_harness.h"
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cups/ipp.h>
+
+namespace za {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+// A loopback port nobody listens on right now.
+int free_port()
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+bool accepts(int port)
+{
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+// The reply byte of DLE EOT n for a paper state; -1: no reply.
+int status_reply(paper_state s, uint8_t n)
+{
+    if (s == paper_state::silent)
+        return -1;
+    if (n == 4 && s == paper_state::near_end)
+        return 0x12 | 0x0C;
+    if (n == 4 && s == paper_state::paper_out)
+        return 0x12 | 0x0C | 0x60;
+    return 0x12;
+}
+
+// The stream without DLE EOT n requests.
+std::string without_status(const std::string &s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i + 2 < s.size() && s[i] == 0x10 && s[i + 1] == 0x04 && s[i + 2] >= 1 && s[i + 2] <= 4) {
+            i += 2;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+} // namespace
+
+fake_printer::fake_printer()
+{
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    listen(listener_, 8);
+    socklen_t len = sizeof a;
+    getsockname(listener_, reinterpret_cast<sockaddr *>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { serve(); });
+}
+
+fake_printer::~fake_printer()
+{
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+}
+
+void fake_printer::serve()
+{
+    while (!stop_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            continue;
+        // One connection at a time, as the app opens its device.
+        std::string tail;
+        while (!stop_) {
+            pollfd q{c, POLLIN, 0};
+            if (poll(&q, 1, 100) <= 0)
+                continue;
+            char buf[65536];
+            ssize_t n = read(c, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            std::string got(buf, static_cast<size_t>(n));
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                received_ += got;
+            }
+            // Status requests may straddle two reads.
+            std::string look = tail + got;
+            for (size_t i = 0; i + 2 < look.size(); ++i) {
+                if (i + 2 < tail.size())
+                    continue;
+                if (look[i] == 0x10 && look[i + 1] == 0x04) {
+                    int r = status_reply(state_, static_cast<uint8_t>(look[i + 2]));
+                    if (r >= 0) {
+                        char b = static_cast<char>(r);
+                        (void)!write(c, &b, 1);
+                    }
+                }
+            }
+            tail = look.size() >= 2 ? look.substr(look.size() - 2) : look;
+        }
+        close(c);
+    }
+}
+
+std::string fake_printer::received() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+std::string fake_printer::printed() const { return without_status(received()); }
+
+void fake_printer::clear()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.clear();
+}
+
+bool fake_printer::wait_printed(size_t n, int timeout_s) const
+{
+    auto end = clock::now() + std::chrono::seconds(timeout_s);
+    size_t last = 0;
+    auto since = clock::now();
+    while (clock::now() < end) {
+        size_t now = printed().size();
+        if (now != last) {
+            last = now;
+            since = clock::now();
+        } else if (now >= n && clock::now() - since > std::chrono::milliseconds(500)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+app::app()
+{
+    for (const char *sub : {"/home", "/tmp", "/snap", "/spool"})
+        mkdir((dir_.path + sub).c_str(), 0700);
+    port_ = free_port();
+    pid_ = fork();
+    if (pid_ == 0) {
+        for (const std::string &e : env())
+            putenv(strdup(e.c_str()));
+        int log = open((dir_.path + "/app.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        dup2(log, 1);
+        dup2(log, 2);
+        std::string port = "server-port=" + std::to_string(port_);
+        std::string spool = "spool-directory=" + dir_.path + "/spool";
+        execl(ZILT_APP, ZILT_APP, "server", "-o", port.c_str(), "-o", spool.c_str(), "-o", "log-level=debug",
+              static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    auto end = clock::now() + std::chrono::seconds(20);
+    while (clock::now() < end && !ready_) {
+        ready_ = accepts(port_) && access((dir_.path + "/snap/zilt-printer-app.sock").c_str(), F_OK) == 0;
+        if (!ready_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+app::~app()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status;
+        auto end = clock::now() + std::chrono::seconds(10);
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (clock::now() > end) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+}
+
+std::vector<std::string> app::env() const
+{
+    return {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp", "SNAP_COMMON=" + dir_.path + "/snap",
+            std::string("ZILT_APP_FILTER=") + ZILT_FILTER_PATH, std::string("ZILT_APP_PPD_DIR=") + ZILT_PPD_DIR};
+}
+
+zc::ran app::cmd(const std::vector<std::string> &args) const
+{
+    std::vector<std::string> argv = {ZILT_APP};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return zc::run(argv, env(), 60);
+}
+
+zc::ran app::ipptool(const std::string &printer, const std::string &test, const std::vector<std::string> &vars) const
+{
+    std::vector<std::string> argv = {"ipptool", "-tv"};
+    for (const std::string &v : vars) {
+        argv.push_back("-d");
+        argv.push_back(v);
+    }
+    argv.push_back(printer_uri(printer));
+    argv.push_back(std::string(ZILT_SOURCE_DIR) + "/tests/app/ipp/" + test);
+    return zc::run(argv, env(), 60);
+}
+
+bool app::add(const std::string &name, const std::string &driver, const std::string &uri) const
+{
+    zc::ran r = cmd({"add", "-d", name, "-m", driver, "-v", uri});
+    if (r.status != 0)
+        std::fprintf(stderr, "add: %s%s\n", r.out.c_str(), r.err.c_str());
+    return r.status == 0;
+}
+
+std::string app::log() const { return zc::slurp(dir_.path + "/app.log"); }
+
+namespace {
+
+ipp_t *printer_request(const app &a, ipp_op_t op, const std::string &printer)
+{
+    ipp_t *req = ippNewRequest(op);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, a.printer_uri(printer).c_str());
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, "test");
+    return req;
+}
+
+ipp_t *send(const app &a, ipp_t *req)
+{
+    http_t *http = httpConnect2("localhost", a.port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (http == nullptr) {
+        ippDelete(req);
+        return nullptr;
+    }
+    ipp_t *resp = cupsDoRequest(http, req, "/ipp/print");
+    httpClose(http);
+    return resp;
+}
+
+} // namespace
+
+std::vector<std::string> app::printer_strings(const std::string &printer, const char *attr) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_GET_PRINTER_ATTRIBUTES, printer);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attr);
+    ipp_t *resp = send(*this, req);
+    std::vector<std::string> out;
+    if (ipp_attribute_t *a = ippFindAttribute(resp, attr, IPP_TAG_ZERO)) {
+        for (int i = 0; i < ippGetCount(a); ++i) {
+            if (ippGetValueTag(a) == IPP_TAG_INTEGER || ippGetValueTag(a) == IPP_TAG_ENUM) {
+                out.push_back(std::to_string(ippGetInteger(a, i)));
+            } else {
+                const char *s = ippGetString(a, i, nullptr);
+                out.push_back(s != nullptr ? s : "");
+            }
+        }
+    }
+    ippDelete(resp);
+    return out;
+}
+
+ipp_jstate_t app::job_state(const std::string &printer, int job) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_GET_JOB_ATTRIBUTES, printer);
+    ippAddInteger(req, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ipp_t *resp = send(*this, req);
+    ipp_jstate_t s = static_cast<ipp_jstate_t>(ippGetInteger(ippFindAttribute(resp, "job-state", IPP_TAG_ENUM), 0));
+    ippDelete(resp);
+    return s;
+}
+
+ipp_jstate_t app::wait_job(const std::string &printer, int job, int timeout_s) const
+{
+    auto end = clock::now() + std::chrono::seconds(timeout_s);
+    ipp_jstate_t s = IPP_JSTATE_PENDING;
+    while (clock::now() < end) {
+        s = job_state(printer, job);
+        if (s >= IPP_JSTATE_CANCELED)
+            return s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return s;
+}
+
+int app::job_id(const std::string &out)
+{
+    const char key[] = "job-id (integer) = ";
+    size_t at = out.find(key);
+    if (at != std::string::npos)
+        return std::atoi(out.c_str() + at + sizeof key - 1);
+    // submit prints "PRINTER-ID".
+    size_t dash = out.rfind('-');
+    return dash == std::string::npos ? 0 : std::atoi(out.c_str() + dash + 1);
+}
+
+zilt::render::Result decode(const std::string &driver, const std::string &stream)
+{
+    return zc::decode_for(std::string(ZILT_PPD_DIR) + "/" + driver + ".ppd", stream);
+}
+
+int cuts(const zilt::render::Picture &pic)
+{
+    int n = 0;
+    for (const zilt::render::Mark &m : pic.marks)
+        n += m.kind == zilt::render::MarkKind::FullCut || m.kind == zilt::render::MarkKind::PartialCut;
+    return n;
+}
+
+int first_inked_row(const zilt::render::Picture &pic)
+{
+    for (int y = 0; y < pic.height; ++y)
+        if (zc::ink_in_row(pic, y, 0, pic.width) > 0)
+            return y;
+    return -1;
+}
+
+} // namespace za

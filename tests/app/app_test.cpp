@@ -1,0 +1,203 @@
+// zilt-printer-app end to end: documents in over IPP, paper out of a fake
+// network printer, decoded with the project's decoder.
+#include "app_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using namespace za;
+using zilt::render::Picture;
+
+namespace {
+
+constexpr const char *receipt_driver = "zilt-rk310";
+constexpr const char *label_driver = "zilt-kn239e";
+// A receipt page of the head's width, 100 mm long.
+const zc::page_size receipt_page{576 * 72.0 / 203, 100 * 72 / 25.4};
+
+struct receipt_app : ::testing::Test {
+    fake_printer printer;
+    app a;
+    void SetUp() override
+    {
+        ASSERT_TRUE(a.running()) << a.log();
+        ASSERT_TRUE(a.add("receipt", receipt_driver, printer.uri())) << a.log();
+    }
+    // Print with ipptool and wait for the job to end; the paper.
+    zilt::render::Result print(const std::string &file, const std::string &format, int copies = 1)
+    {
+        printer.clear();
+        zc::ran r = a.ipptool("receipt", "print-job.test",
+                              {"file=" + file, "format=" + format, "copies=" + std::to_string(copies)});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        int id = app::job_id(r.out);
+        EXPECT_EQ(a.wait_job("receipt", id), IPP_JSTATE_COMPLETED) << a.log();
+        EXPECT_TRUE(printer.wait_printed(1));
+        return decode(receipt_driver, printer.printed());
+    }
+    std::string file(const std::string &name) const { return a.dir() + "/" + name; }
+};
+
+// The drawing of zc::write_pdf / write_png on a receipt: it starts at the
+// top of the paper (the blank rows above it are not fed), a full-width bar,
+// white, the block on the left half, and the paper is cut after it.
+void expect_receipt(const Picture &pic, int copies = 1)
+{
+    EXPECT_EQ(first_inked_row(pic), 0) << "no blank paper before the receipt";
+    EXPECT_EQ(zc::ink_bands(pic), 2 * copies);
+    int bar = zc::dots(10);
+    EXPECT_GE(zc::ink_in_row(pic, bar, 0, pic.width), pic.width * 95 / 100) << "the bar spans the paper";
+    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(30), 0, pic.width), 0) << "white between bar and block";
+    EXPECT_GE(zc::ink_in_row(pic, zc::dots(55), 0, pic.width / 2), pic.width / 2 * 90 / 100) << "block on the left";
+    EXPECT_EQ(zc::ink_in_row(pic, zc::dots(55), pic.width / 2 + 8, pic.width), 0);
+    EXPECT_EQ(cuts(pic), copies) << "one cut after every copy";
+    ASSERT_FALSE(pic.marks.empty());
+    EXPECT_GT(pic.marks.back().y, zc::last_inked_row(pic)) << "cut after the last printed row";
+}
+
+TEST_F(receipt_app, documents_print_as_receipts)
+{
+    std::string pdf = file("r.pdf"), png = file("r.png"), pwg = file("r.pwg");
+    zc::write_pdf(pdf, receipt_page);
+    zc::write_png(png, receipt_page);
+    ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster", "-r203", "-g576x800",
+                       "-dFIXEDMEDIA", "-dPDFFitPage", "-sOutputFile=" + pwg, pdf})
+                  .status,
+              0);
+    struct doc {
+        std::string path, format;
+    };
+    for (const doc &d : {doc{pdf, "application/pdf"}, doc{png, "image/png"}, doc{pwg, "image/pwg-raster"}}) {
+        SCOPED_TRACE(d.format);
+        zilt::render::Result r = print(d.path, d.format);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.pictures.size(), 1u);
+        expect_receipt(r.pictures[0]);
+    }
+}
+
+TEST_F(receipt_app, copies_come_apart_at_the_cutter)
+{
+    std::string png = file("r.png");
+    zc::write_png(png, receipt_page);
+    zilt::render::Result r = print(png, "image/png", 2);
+    ASSERT_TRUE(r.ok) << r.error;
+    const Picture &pic = r.pictures[0];
+    expect_receipt(pic, 2);
+    // The second copy starts right after the first cut, no blank before it.
+    std::vector<int> cut_rows;
+    for (const auto &m : pic.marks)
+        if (m.kind != zilt::render::MarkKind::Action)
+            cut_rows.push_back(m.y);
+    ASSERT_EQ(cut_rows.size(), 2u);
+    EXPECT_GT(zc::ink_in_row(pic, cut_rows[0] + zc::dots(10), 0, pic.width), pic.width * 9 / 10);
+}
+
+TEST_F(receipt_app, raw_escpos_goes_to_the_printer_unchanged)
+{
+    const std::string bytes = "\x1b@Hello from the till\n\x1dV\x42\x00";
+    std::string path = file("till.bin");
+    std::ofstream(path, std::ios::binary) << bytes;
+    printer.clear();
+    zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + path, "format=application/vnd.zilt-escpos", "copies=1"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
+    ASSERT_TRUE(printer.wait_printed(bytes.size()));
+    EXPECT_EQ(printer.printed(), bytes);
+}
+
+TEST_F(receipt_app, printer_defaults_apply_to_the_next_job)
+{
+    zc::ran r = a.ipptool("receipt", "set-defaults.test", {"cut=none", "darkness=85"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::string png = file("r.png");
+    zc::write_png(png, receipt_page);
+    zilt::render::Result out = print(png, "image/png");
+    const Picture &pic = out.pictures[0];
+    EXPECT_EQ(cuts(pic), 0) << "no cut";
+    std::vector<zilt::render::Mark> density = zc::marks(pic, "DENSITY");
+    ASSERT_EQ(density.size(), 1u);
+    EXPECT_EQ(density[0].label, "DENSITY 7") << "85 % of levels 1 to 8";
+}
+
+TEST_F(receipt_app, printer_state_reasons_follow_the_printer)
+{
+    struct row {
+        paper_state state;
+        const char *reason; // expected, or nullptr for none
+    };
+    for (row c : {row{paper_state::near_end, "media-low"}, row{paper_state::paper_out, "media-empty"},
+                  row{paper_state::online, nullptr}}) {
+        printer.set_state(c.state);
+        std::vector<std::string> reasons;
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < end) {
+            reasons = a.printer_strings("receipt", "printer-state-reasons");
+            seen = c.reason != nullptr ? std::find(reasons.begin(), reasons.end(), c.reason) != reasons.end()
+                                       : reasons == std::vector<std::string>{"none"};
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        EXPECT_TRUE(seen) << (c.reason ? c.reason : "none") << " not reported; got " << testing::PrintToString(reasons);
+    }
+}
+
+TEST_F(receipt_app, job_waits_while_the_paper_is_out)
+{
+    printer.set_state(paper_state::paper_out);
+    std::string png = file("r.png");
+    zc::write_png(png, receipt_page);
+    zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    int id = app::job_id(r.out);
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    EXPECT_EQ(a.job_state("receipt", id), IPP_JSTATE_PROCESSING) << "not reported done without paper";
+    std::vector<std::string> reasons = a.printer_strings("receipt", "printer-state-reasons");
+    EXPECT_NE(std::find(reasons.begin(), reasons.end(), "media-empty"), reasons.end());
+    EXPECT_EQ(decode(receipt_driver, printer.printed()).pictures.at(0).height, 0) << "nothing printed yet";
+
+    printer.set_state(paper_state::online);
+    EXPECT_EQ(a.wait_job("receipt", id), IPP_JSTATE_COMPLETED);
+    ASSERT_TRUE(printer.wait_printed(1));
+    expect_receipt(decode(receipt_driver, printer.printed()).pictures.at(0));
+}
+
+TEST_F(receipt_app, silent_printer_still_prints)
+{
+    printer.set_state(paper_state::silent);
+    std::string png = file("r.png");
+    zc::write_png(png, receipt_page);
+    auto start = std::chrono::steady_clock::now();
+    zilt::render::Result r = print(png, "image/png");
+    expect_receipt(r.pictures.at(0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+}
+
+TEST(label_app, every_page_is_a_label)
+{
+    fake_printer printer;
+    app a;
+    ASSERT_TRUE(a.running());
+    ASSERT_TRUE(a.add("label", label_driver, printer.uri())) << a.log();
+    // Two pages of 100 x 150 mm.
+    std::string ps = a.dir() + "/two.ps", pdf = a.dir() + "/two.pdf";
+    std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n"
+                         "0 g 20 380 240 30 rectfill showpage\n20 200 240 30 rectfill showpage\n";
+    ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
+    zc::ran r = a.ipptool("label", "print-job.test", {"file=" + pdf, "format=application/pdf", "copies=1"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
+    ASSERT_TRUE(printer.wait_printed(1));
+    zilt::render::Result out = decode(label_driver, printer.printed());
+    ASSERT_TRUE(out.ok) << out.error;
+    ASSERT_EQ(out.pictures.size(), 2u) << "one label per page";
+    for (const Picture &pic : out.pictures)
+        EXPECT_EQ(zc::ink_bands(pic), 1);
+    // The bars sit where the pages have them: high on the first, lower on the second.
+    EXPECT_LT(first_inked_row(out.pictures[0]), first_inked_row(out.pictures[1]));
+}
+
+} // namespace
