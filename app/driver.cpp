@@ -108,8 +108,9 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
     int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
     s.speed = speed >= 1 && speed <= 9 ? speed : -1;
     std::string cut = m.cutter ? job_option(job, o, "zilt-cut") : "none";
-    // A job that asks for trim is cut whatever the printer's default.
-    if (m.cutter && (o->finishings & PAPPL_FINISHINGS_TRIM) && cut == "none")
+    // A job that asks for trim itself is cut whatever the printer's default.
+    if (m.cutter && (o->finishings & PAPPL_FINISHINGS_TRIM) && papplJobGetAttribute(job, "finishings") != nullptr &&
+        cut == "none")
         cut = "copy";
     s.formfeed = cut == "page" ? 3 : cut == "copy" ? 2 : 1;
     s.fwdfeed = end_feed_rows[index_of(end_feeds, job_option(job, o, "zilt-end-feed"), 0)];

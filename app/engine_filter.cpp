@@ -98,7 +98,8 @@ public:
         ppd_ = dir_ + "/model.ppd";
         raster_ = dir_ + "/page.ras";
         std::string source = setting("ZILT_APP_PPD_DIR", ZILT_APP_PPD_DIR) + "/" + model_.driver + ".ppd";
-        if (!write_ppd(source, ppd_, ppd_defaults(model_, s))) {
+        defaults_ = ppd_defaults(model_, s);
+        if (!write_ppd(source, ppd_, defaults_)) {
             *why = "cannot read the model's PPD " + source;
             return false;
         }
@@ -183,13 +184,18 @@ private:
         }
         std::string filter = setting("ZILT_APP_FILTER", ZILT_APP_FILTER);
         std::string ppd_env = "PPD=" + ppd_;
+        // Some settings are read from the job's options only (Formfeed),
+        // some from the PPD only (speed, density): both carry all of them.
+        std::string options;
+        for (const auto &[key, value] : defaults_)
+            options += (options.empty() ? "" : " ") + key + "=" + value;
         pid_t pid = fork();
         if (pid == 0) {
             dup2(out[1], 1);
             dup2(err[1], 2);
             int in = ::open("/dev/null", O_RDONLY);
             dup2(in, 0);
-            const char *argv[] = {filter.c_str(), "1", "zilt-printer-app", "job", "1", "", raster_.c_str(), nullptr};
+            const char *argv[] = {filter.c_str(), "1", "zilt-printer-app", "job", "1", options.c_str(), raster_.c_str(), nullptr};
             const char *envp[] = {ppd_env.c_str(), "PATH=/usr/bin:/bin", nullptr};
             execve(filter.c_str(), const_cast<char **>(argv), const_cast<char **>(envp));
             _exit(127);
@@ -251,6 +257,7 @@ private:
     const model &model_;
     byte_sink sink_;
     std::string dir_, ppd_, raster_, error_;
+    std::map<std::string, std::string> defaults_;
     int fd_ = -1;
     cups_raster_t *ras_ = nullptr;
     unsigned bytes_per_line_ = 0;

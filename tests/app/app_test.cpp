@@ -185,7 +185,7 @@ TEST(label_app, every_page_is_a_label)
     // Two pages of 100 x 150 mm.
     std::string ps = a.dir() + "/two.ps", pdf = a.dir() + "/two.pdf";
     std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n"
-                         "0 g 20 380 240 30 rectfill showpage\n20 200 240 30 rectfill showpage\n";
+                         "0 setgray 20 380 240 30 rectfill showpage\n20 200 240 30 rectfill showpage\n";
     ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
     zc::ran r = a.ipptool("label", "print-job.test", {"file=" + pdf, "format=application/pdf", "copies=1"});
     ASSERT_EQ(r.status, 0) << r.out;
