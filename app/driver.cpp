@@ -249,6 +249,7 @@ void fill_media_col(const media_size &s, pappl_media_col_t *col, pappl_media_tra
     std::snprintf(col->source, sizeof col->source, "main-roll");
     std::snprintf(col->type, sizeof col->type, "%s", tracking == PAPPL_MEDIA_TRACKING_CONTINUOUS ? "continuous" : "labels");
     col->tracking = tracking;
+    col->top_margin = col->bottom_margin = 1; // as the driver's bottom_top
 }
 
 void add_vendor(ipp_t *attrs, pappl_pr_driver_data_t *data, const vendor_option &v)
@@ -340,14 +341,18 @@ bool driver_callback(pappl_system_t *, const char *driver_name, const char *, co
     data->kind = m.label ? PAPPL_KIND_LABEL : PAPPL_KIND_RECEIPT | PAPPL_KIND_ROLL;
     data->color_supported = PAPPL_COLOR_MODE_MONOCHROME | PAPPL_COLOR_MODE_BI_LEVEL;
     data->color_default = PAPPL_COLOR_MODE_MONOCHROME;
+    data->orient_default = IPP_ORIENT_NONE;
     data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_1 | PAPPL_PWG_RASTER_TYPE_SGRAY_8;
     data->force_raster_type = PAPPL_PWG_RASTER_TYPE_BLACK_1;
     data->num_resolution = 1;
     data->x_resolution[0] = data->y_resolution[0] = 203;
     data->x_default = data->y_default = 203;
+    // The head prints edge to edge, but CUPS 2.4 names zero-margin sizes
+    // "NAME.Borderless" and then cannot find its own default size among
+    // them: a margin of 0.01 mm (no dot) at top and bottom keeps plain names.
     data->left_right = 0;
-    data->bottom_top = 0;
-    data->borderless = true;
+    data->bottom_top = 1;
+    data->borderless = false;
     data->duplex = PAPPL_DUPLEX_NONE;
     data->sides_supported = PAPPL_SIDES_ONE_SIDED;
     data->sides_default = PAPPL_SIDES_ONE_SIDED;

@@ -3,6 +3,7 @@
 // dithered, as PAPPL does for PNG and JPEG.
 #include "pdf.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -127,7 +128,8 @@ bool print_copy(pappl_job_t *job, pappl_pr_options_t *o, pappl_device_t *device,
             std::fill(line.begin(), line.end(), 0);
             if (y < h)
                 for (unsigned x = 0; x < W && x < w; ++x)
-                    if (gray[static_cast<size_t>(y) * w + x] < o->dither[y & 15][x & 15])
+                    // Black always prints and white never, whatever the cell.
+                    if (gray[static_cast<size_t>(y) * w + x] <= std::min<int>(o->dither[y & 15][x & 15], 254))
                         line[x / 8] |= static_cast<unsigned char>(0x80 >> (x & 7));
             ok = d.rwriteline_cb(job, o, device, y, line.data());
         }
