@@ -4,6 +4,8 @@ set(ZILT_APP_TEST_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/app/app_harness.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/app_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/cups_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/web_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/webdriver.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
 add_executable(zilt_app_tests ${ZILT_APP_TEST_SOURCES})

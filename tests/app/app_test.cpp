@@ -98,7 +98,8 @@ TEST_F(receipt_app, copies_come_apart_at_the_cutter)
 
 TEST_F(receipt_app, raw_escpos_goes_to_the_printer_unchanged)
 {
-    const std::string bytes = "\x1b@Hello from the till\n\x1dV\x42\x00";
+    const char till[] = "\x1b@Hello from the till\n\x1dV\x42\x00";
+    const std::string bytes(till, sizeof till - 1);
     std::string path = file("till.bin");
     std::ofstream(path, std::ios::binary) << bytes;
     printer.clear();
