@@ -237,9 +237,6 @@ bool status_cb(pappl_printer_t *printer)
     return true;
 }
 
-// Driver data kept for the callbacks: the media names must outlive them.
-std::string media_key(const model &m, size_t i) { return m.media[i].pwg; }
-
 void fill_media_col(const media_size &s, pappl_media_col_t *col, pappl_media_tracking_t tracking)
 {
     std::memset(col, 0, sizeof *col);

@@ -23,10 +23,25 @@
 namespace zilt::app {
 namespace {
 
-std::string setting(const char *env, const char *built_in)
+// A path beside the installed app: the app is P/bin/zilt-printer-app, the
+// filter P/lib/cups/filter/rastertozilt, the PPDs P/share/ppd/zilt.
+std::string installed(const char *relative)
+{
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return std::string("/usr/") + relative;
+    std::string dir(exe, static_cast<size_t>(n));
+    dir = dir.substr(0, dir.rfind('/'));          // P/bin
+    return dir.substr(0, dir.rfind('/') + 1) + relative;
+}
+
+// A setting of the environment (the tests point these at the build), else
+// the installed path.
+std::string setting(const char *env, const char *relative)
 {
     const char *v = std::getenv(env);
-    return v != nullptr && *v ? v : built_in;
+    return v != nullptr && *v ? v : installed(relative);
 }
 
 // The PPD option defaults that carry a document's settings to the filter.
@@ -97,7 +112,7 @@ public:
         dir_ = buf.data();
         ppd_ = dir_ + "/model.ppd";
         raster_ = dir_ + "/page.ras";
-        std::string source = setting("ZILT_APP_PPD_DIR", ZILT_APP_PPD_DIR) + "/" + model_.driver + ".ppd";
+        std::string source = setting("ZILT_APP_PPD_DIR", "share/ppd/zilt") + "/" + model_.driver + ".ppd";
         defaults_ = ppd_defaults(model_, s);
         if (!write_ppd(source, ppd_, defaults_)) {
             *why = "cannot read the model's PPD " + source;
@@ -182,7 +197,7 @@ private:
             *why = std::string("pipe: ") + std::strerror(errno);
             return false;
         }
-        std::string filter = setting("ZILT_APP_FILTER", ZILT_APP_FILTER);
+        std::string filter = setting("ZILT_APP_FILTER", "lib/cups/filter/rastertozilt");
         std::string ppd_env = "PPD=" + ppd_;
         // Some settings are read from the job's options only (Formfeed),
         // some from the PPD only (speed, density): both carry all of them.

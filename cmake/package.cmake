@@ -29,4 +29,28 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Documents reach the filter as raster through the system's own filters.
 # zilt-render draws text in the system's Terminus and Unifont bitmap fonts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-filters, ghostscript, xfonts-terminus, xfonts-unifont")
+
+# Two packages: the driver (everything installed without a component) and
+# zilt-printer-app (the printer application and its systemd unit), which
+# prints through the driver's filter and PPDs.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL Unspecified app)
+set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME printer-driver-zilt)
+set(CPACK_DEBIAN_UNSPECIFIED_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_APP_PACKAGE_NAME zilt-printer-app)
+set(CPACK_DEBIAN_APP_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_APP_PACKAGE_SECTION net)
+set(CPACK_COMPONENT_APP_DESCRIPTION "IPP Everywhere printer application for ZILT receipt and label printers
+zilt-printer-app makes each ZILT receipt or label printer (USB or network)
+an IPP Everywhere printer that desktops, phones and tablets print to
+without a driver, with a web interface for its settings and actions. It
+runs as the systemd service zilt-printer-app, keeping its printers in
+/var/lib/zilt-printer-app.")
+set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "printer-driver-zilt (= ${PROJECT_VERSION}), ghostscript, poppler-utils")
+# libzilt comes with printer-driver-zilt (a Depends above); dpkg-shlibdeps
+# finds it in the build for the other libraries' versions.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/sdk)
+set(CPACK_DEBIAN_APP_PACKAGE_CONTROL_EXTRA
+  ${PROJECT_SOURCE_DIR}/app/debian/postinst ${PROJECT_SOURCE_DIR}/app/debian/prerm ${PROJECT_SOURCE_DIR}/app/debian/postrm)
+set(CPACK_DEBIAN_APP_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -20,3 +20,12 @@ add_dependencies(zilt_app_tests zilt-printer-app rastertozilt zilt_ppds)
 gtest_discover_tests(zilt_app_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
   PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 180
   ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
+
+# The app's Debian package with the driver's, installed with dpkg and printed
+# with. It changes the machine, so it runs alone; sanitizer builds are not packaged.
+if(NOT ZILT_SANITIZE)
+  add_test(NAME app_deb_install
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/deb.sh ${PROJECT_BINARY_DIR} $<TARGET_FILE:zilt_app_tests>)
+  set_tests_properties(app_deb_install PROPERTIES RUN_SERIAL TRUE TIMEOUT 300 SKIP_RETURN_CODE 77
+    ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
+endif()

@@ -170,6 +170,16 @@ bool fake_printer::wait_printed(size_t n, int timeout_s) const
     return false;
 }
 
+// ZILT_APP_INSTALLED=1: the app of the installed package, which finds the
+// installed filter and PPDs itself; else the build's, pointed at the build.
+bool installed_app()
+{
+    const char *v = std::getenv("ZILT_APP_INSTALLED");
+    return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+const char *app_binary() { return installed_app() ? "/usr/bin/zilt-printer-app" : ZILT_APP; }
+
 app::app()
 {
     for (const char *sub : {"/home", "/tmp", "/snap", "/spool"})
@@ -184,7 +194,7 @@ app::app()
         dup2(log, 2);
         std::string port = "server-port=" + std::to_string(port_);
         std::string spool = "spool-directory=" + dir_.path + "/spool";
-        execl(ZILT_APP, ZILT_APP, "server", "-o", port.c_str(), "-o", spool.c_str(), "-o", "log-level=debug",
+        execl(app_binary(), app_binary(), "server", "-o", port.c_str(), "-o", spool.c_str(), "-o", "log-level=debug",
               static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -215,13 +225,18 @@ app::~app()
 
 std::vector<std::string> app::env() const
 {
-    return {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp", "SNAP_COMMON=" + dir_.path + "/snap",
-            std::string("ZILT_APP_FILTER=") + ZILT_FILTER_PATH, std::string("ZILT_APP_PPD_DIR=") + ZILT_PPD_DIR};
+    std::vector<std::string> e = {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp",
+                                  "SNAP_COMMON=" + dir_.path + "/snap"};
+    if (!installed_app()) {
+        e.push_back(std::string("ZILT_APP_FILTER=") + ZILT_FILTER_PATH);
+        e.push_back(std::string("ZILT_APP_PPD_DIR=") + ZILT_PPD_DIR);
+    }
+    return e;
 }
 
 zc::ran app::cmd(const std::vector<std::string> &args) const
 {
-    std::vector<std::string> argv = {ZILT_APP};
+    std::vector<std::string> argv = {app_binary()};
     argv.insert(argv.end(), args.begin(), args.end());
     return zc::run(argv, env(), 60);
 }
