@@ -50,7 +50,7 @@ std::map<std::string, std::string> ppd_defaults(const model &m, const doc_settin
     std::map<std::string, std::string> d;
     if (m.label) {
         d["SetDensity"] = std::to_string(s.density);
-        d["PrintRotate"] = s.turn ? "1" : "0";
+        d["PrintRotate"] = std::to_string(s.turn ? 1 : 0);
         return d;
     }
     d["speed"] = std::to_string(s.speed);
