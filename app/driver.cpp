@@ -8,7 +8,7 @@
 
 #include <zilt/types.h>
 
-#include "engine.h"
+#include "job_engine.h"
 #include "status.h"
 #include "testpage.h"
 
@@ -73,6 +73,11 @@ bool start_document(pappl_job_t *job, job_data *d)
     d->engine = engine_start(*d->m, copy_settings(d->settings, d->copy, d->copies),
                              [device](const uint8_t *p, size_t n) {
                                  return papplDeviceWrite(device, p, n) == static_cast<ssize_t>(n);
+                             },
+                             [job](std::string_view line) {
+                                 bool error = line.rfind("ERROR: ", 0) == 0;
+                                 papplLogJob(job, error ? PAPPL_LOGLEVEL_ERROR : PAPPL_LOGLEVEL_DEBUG, "%.*s",
+                                             static_cast<int>(line.size()), line.data());
                              },
                              &d->error);
     if (!d->engine) {

@@ -1,24 +1,23 @@
 # zilt-printer-app as a server child on a private port, printed to through
 # IPP (ipptool, CUPS's lp) and its web pages, onto a fake network printer.
-set(ZILT_APP_TEST_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/app_harness.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/app_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/cups_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/web_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/webdriver.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
-add_executable(zilt_app_tests ${ZILT_APP_TEST_SOURCES})
+set(ZILT_APP_TEST_SOURCES app_harness.cpp app_test.cpp cups_test.cpp web_test.cpp webdriver.cpp)
+zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/app "*.cpp" ${ZILT_APP_TEST_SOURCES})
+list(TRANSFORM ZILT_APP_TEST_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/app/)
+# The CUPS suite's harness: child processes, documents, a private cupsd.
+add_executable(zilt_app_tests ${ZILT_APP_TEST_SOURCES}
+  ${CMAKE_CURRENT_SOURCE_DIR}/cups/cups_harness.cpp ${CMAKE_CURRENT_SOURCE_DIR}/cups/scheduler.cpp)
 target_include_directories(zilt_app_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR}/cups)
 target_link_libraries(zilt_app_tests PRIVATE zilt_decode zilt_testsupport zilt Zilt::cups GTest::gtest GTest::gtest_main)
 target_compile_definitions(zilt_app_tests PRIVATE
-  ZILT_APP="$<TARGET_FILE:zilt-printer-app>"
-  ZILT_FILTER="$<TARGET_FILE:rastertozilt>" ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+  ZILT_APP="$<TARGET_FILE:zilt-printer-app>" ZILT_FILTER="$<TARGET_FILE:rastertozilt>"
+  ZILT_PPD_DIR="${PROJECT_BINARY_DIR}/ppd")
+# The PPDs tell the decoder the printer's model.
 add_dependencies(zilt_app_tests zilt-printer-app rastertozilt zilt_ppds)
-# Each test has its own app, port and printer; the filter the app runs
-# writes the build's trace, so never beside the filter suites.
+# Each test has its own app, port, state folder and printer, so they run
+# beside each other and beside the other suites (the app's engine keeps no
+# trace file).
 gtest_discover_tests(zilt_app_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-  PROPERTIES RESOURCE_LOCK zilt_trace TIMEOUT 180
+  PROPERTIES TIMEOUT 180
   ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 
 # The app's Debian package with the driver's, installed with dpkg and printed

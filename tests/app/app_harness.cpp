@@ -170,8 +170,7 @@ bool fake_printer::wait_printed(size_t n, int timeout_s) const
     return false;
 }
 
-// ZILT_APP_INSTALLED=1: the app of the installed package, which finds the
-// installed filter and PPDs itself; else the build's, pointed at the build.
+// ZILT_APP_INSTALLED=1: the app of the installed package; else the build's.
 bool installed_app()
 {
     const char *v = std::getenv("ZILT_APP_INSTALLED");
@@ -225,13 +224,7 @@ app::~app()
 
 std::vector<std::string> app::env() const
 {
-    std::vector<std::string> e = {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp",
-                                  "SNAP_COMMON=" + dir_.path + "/snap"};
-    if (!installed_app()) {
-        e.push_back(std::string("ZILT_APP_FILTER=") + ZILT_FILTER_PATH);
-        e.push_back(std::string("ZILT_APP_PPD_DIR=") + ZILT_PPD_DIR);
-    }
-    return e;
+    return {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp", "SNAP_COMMON=" + dir_.path + "/snap"};
 }
 
 zc::ran app::cmd(const std::vector<std::string> &args) const

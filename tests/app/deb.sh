@@ -56,7 +56,7 @@ grep -q '^ExecStart=/usr/bin/zilt-printer-app server' <<<"$unit" || fail "the un
 
 dpkg -i "$driver" "$app" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i"; }
 installed=1
-# The installed app (no paths from the build) prints through the installed driver.
+# The installed app prints with the installed library.
 ZILT_APP_INSTALLED=1 "$tests" --gtest_brief=1 \
   --gtest_filter='receipt_app.documents_print_as_receipts:label_app.*' || fail "printing with the installed app"
 

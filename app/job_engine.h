@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "models.h"
 
@@ -34,6 +35,8 @@ struct doc_settings {
 
 // Where the printer stream goes; false when the printer cannot take it.
 using byte_sink = std::function<bool(const uint8_t *data, size_t size)>;
+// Where the engine's messages go ("ERROR: ...", "INFO: ...", one a call).
+using line_sink = std::function<void(std::string_view line)>;
 
 class engine_job {
 public:
@@ -46,6 +49,7 @@ public:
     virtual bool finish(std::string *why) = 0;
 };
 
-std::unique_ptr<engine_job> engine_start(const model &m, const doc_settings &s, byte_sink sink, std::string *why);
+std::unique_ptr<engine_job> engine_start(const model &m, const doc_settings &s, byte_sink sink, line_sink log,
+                                         std::string *why);
 
 } // namespace zilt::app
