@@ -109,15 +109,16 @@ std::vector<model> build()
         m.maker = std::string(row->identity, std::strcspn(row->identity, " "));
         m.name = row->name;
         m.printer_class = rec->printer_class;
+        zilt_printer_model_destroy(rec);
         m.width_dots = row->width;
-        m.label = (row->printer_class & ZILT_CLASS_ESCPOS) == 0 && (row->printer_class & ZILT_CLASS_TSPL) != 0;
-        m.cutter = !m.label && rec->cut != 0;
-        m.drawer = !m.label && rec->drawer != 0;
-        m.beeper = !m.label && rec->beep != 0;
+        m.label = ZILT_CLASS_IS_LABEL(m.printer_class);
+        uint32_t caps = zilt_printer_model_capabilities(static_cast<uint32_t>(m.printer_class));
+        m.cutter = !m.label && (caps & ZILT_CAP_CUTTER) != 0;
+        m.drawer = !m.label && (caps & ZILT_CAP_DRAWER) != 0;
+        m.beeper = !m.label && (caps & ZILT_CAP_BEEPER) != 0;
         m.darkness_levels = m.label ? 16 : 8;
         m.device_id = "MFG:" + m.maker + ";MDL:" + m.identity.substr(m.maker.size() + (m.maker.size() < m.identity.size())) +
                       ";CMD:" + (m.label ? "TSPL" : "ESC/POS") + ";";
-        zilt_printer_model_destroy(rec);
         if (m.label)
             label_media(m);
         else

@@ -202,3 +202,30 @@ TEST(label_app, every_page_is_a_label)
 }
 
 } // namespace
+
+namespace {
+
+// A 58 mm printer without a cutter: never a cut, and the receipt is fed out
+// over the tear bar.
+TEST(cutterless_app, receipt_is_fed_out_to_tear_off)
+{
+    fake_printer printer;
+    app a;
+    ASSERT_TRUE(a.running());
+    ASSERT_TRUE(a.add("till", "zilt-glevv-e", printer.uri())) << a.log();
+    EXPECT_TRUE(a.printer_strings("till", "zilt-cut-supported").empty()) << "no cut offered";
+    std::string png = a.dir() + "/r.png";
+    zc::write_png(png, {384 * 72.0 / 203, 60 * 72 / 25.4});
+    zc::ran r = a.ipptool("till", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
+    ASSERT_EQ(a.wait_job("till", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
+    ASSERT_TRUE(printer.wait_printed(1));
+    zilt::render::Result out = decode("zilt-glevv-e", printer.printed());
+    ASSERT_TRUE(out.ok) << out.error;
+    const Picture &pic = out.pictures.at(0);
+    EXPECT_EQ(pic.width, 384);
+    EXPECT_EQ(first_inked_row(pic), 0);
+    EXPECT_EQ(cuts(pic), 0);
+    EXPECT_GE(pic.height - 1 - zc::last_inked_row(pic), 12 * 8) << "12 mm fed past the last printed row";
+}
+
+} // namespace
