@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cups/ipp.h>
+#include <gtest/gtest.h>
 
 namespace za {
 namespace {
@@ -207,24 +208,30 @@ app::app()
 
 app::~app()
 {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status;
-        auto end = clock::now() + std::chrono::seconds(10);
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (clock::now() > end) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    auto end = clock::now() + std::chrono::seconds(10);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (clock::now() > end) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            ADD_FAILURE() << "the app did not shut down on SIGTERM";
+            return;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // A clean shutdown; under the sanitizers also free of errors and leaks.
+    std::string text = log();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the app ended with status " << status << ":\n" << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
 }
 
 std::vector<std::string> app::env() const
 {
-    return {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp", "SNAP_COMMON=" + dir_.path + "/snap"};
+    return {"HOME=" + dir_.path + "/home", "TMPDIR=" + dir_.path + "/tmp", "SNAP_COMMON=" + dir_.path + "/snap",
+            std::string("LSAN_OPTIONS=suppressions=") + ZILT_SOURCE_DIR + "/tests/app/lsan.supp:print_suppressions=0"};
 }
 
 zc::ran app::cmd(const std::vector<std::string> &args) const
