@@ -32,7 +32,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-daemon, cups-filters, ghostscript, xfo
 
 # Two packages: the driver (everything installed without a component) and
 # zilt-printer-app (the printer application and its systemd unit), which
-# prints through the driver's filter and PPDs.
+# uses the driver's libzilt.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Unspecified app)
 set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME printer-driver-zilt)

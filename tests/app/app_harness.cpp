@@ -341,6 +341,17 @@ int app::job_id(const std::string &out)
     return dash == std::string::npos ? 0 : std::atoi(out.c_str() + dash + 1);
 }
 
+void draw_png(const std::string &path, zc::page_size page)
+{
+    std::string pdf = path + ".pdf";
+    zc::write_pdf(pdf, page);
+    std::string g = "-g" + std::to_string(zc::dots(page.width)) + "x" + std::to_string(zc::dots(page.length));
+    zc::ran r = zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pnggray", "-r203", g, "-dFIXEDMEDIA",
+                         "-dPDFFitPage", "-sOutputFile=" + path, pdf});
+    if (r.status != 0)
+        ADD_FAILURE() << "gs could not draw " << path << ": " << r.err;
+}
+
 zilt::render::Result decode(const std::string &driver, const std::string &stream)
 {
     return zc::decode_for(std::string(ZILT_PPD_DIR) + "/" + driver + ".ppd", stream);

@@ -91,6 +91,10 @@ private:
     bool ready_ = false;
 };
 
+// The drawing of zc::write_pdf as a grey PNG of exactly page / 72 * 203
+// pixels each way, drawn by Ghostscript from that PDF.
+void draw_png(const std::string &path, zc::page_size page);
+
 // Decode a recorded stream for a driver's model.
 zilt::render::Result decode(const std::string &driver, const std::string &stream);
 // Full cuts and partial cuts marked on a picture.

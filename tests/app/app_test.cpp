@@ -62,7 +62,7 @@ TEST_F(receipt_app, documents_print_as_receipts)
 {
     std::string pdf = file("r.pdf"), png = file("r.png"), pwg = file("r.pwg");
     zc::write_pdf(pdf, receipt_page);
-    zc::write_png(png, receipt_page);
+    draw_png(png, receipt_page);
     ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster", "-r203", "-g576x800",
                        "-dFIXEDMEDIA", "-dPDFFitPage", "-sOutputFile=" + pwg, pdf})
                   .status,
@@ -82,7 +82,7 @@ TEST_F(receipt_app, documents_print_as_receipts)
 TEST_F(receipt_app, copies_come_apart_at_the_cutter)
 {
     std::string png = file("r.png");
-    zc::write_png(png, receipt_page);
+    draw_png(png, receipt_page);
     zilt::render::Result r = print(png, "image/png", 2);
     ASSERT_TRUE(r.ok) << r.error;
     const Picture &pic = r.pictures[0];
@@ -115,7 +115,7 @@ TEST_F(receipt_app, printer_defaults_apply_to_the_next_job)
     zc::ran r = a.ipptool("receipt", "set-defaults.test", {"cut=none", "darkness=85"});
     ASSERT_EQ(r.status, 0) << r.out;
     std::string png = file("r.png");
-    zc::write_png(png, receipt_page);
+    draw_png(png, receipt_page);
     zilt::render::Result out = print(png, "image/png");
     const Picture &pic = out.pictures[0];
     EXPECT_EQ(cuts(pic), 0) << "no cut";
@@ -150,7 +150,7 @@ TEST_F(receipt_app, job_waits_while_the_paper_is_out)
 {
     printer.set_state(paper_state::paper_out);
     std::string png = file("r.png");
-    zc::write_png(png, receipt_page);
+    draw_png(png, receipt_page);
     zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
     ASSERT_EQ(r.status, 0) << r.out;
     int id = app::job_id(r.out);
@@ -170,7 +170,7 @@ TEST_F(receipt_app, silent_printer_still_prints)
 {
     printer.set_state(paper_state::silent);
     std::string png = file("r.png");
-    zc::write_png(png, receipt_page);
+    draw_png(png, receipt_page);
     auto start = std::chrono::steady_clock::now();
     zilt::render::Result r = print(png, "image/png");
     expect_receipt(r.pictures.at(0));
@@ -215,7 +215,7 @@ TEST(cutterless_app, receipt_is_fed_out_to_tear_off)
     ASSERT_TRUE(a.add("till", "zilt-glevv-e", printer.uri())) << a.log();
     EXPECT_TRUE(a.printer_strings("till", "zilt-cut-supported").empty()) << "no cut offered";
     std::string png = a.dir() + "/r.png";
-    zc::write_png(png, {384 * 72.0 / 203, 60 * 72 / 25.4});
+    draw_png(png, {384 * 72.0 / 203, 60 * 72 / 25.4});
     zc::ran r = a.ipptool("till", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
     ASSERT_EQ(a.wait_job("till", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
     ASSERT_TRUE(printer.wait_printed(1));

@@ -26,7 +26,7 @@ struct web : ::testing::Test {
 zilt::render::Picture print_png(app &a, fake_printer &printer)
 {
     std::string png = a.dir() + "/r.png";
-    zc::write_png(png, {576 * 72.0 / 203, 100 * 72 / 25.4});
+    draw_png(png, {576 * 72.0 / 203, 100 * 72 / 25.4});
     printer.clear();
     zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
     EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
@@ -88,10 +88,10 @@ TEST_F(web, actions_page_feeds_and_opens_the_drawer)
     zilt::render::Result r = decode("zilt-rk310", printer.printed());
     ASSERT_TRUE(r.ok) << r.error;
     const zilt::render::Picture &pic = r.pictures.at(0);
-    // The printer draws the text and the bar code in its own fonts; the
-    // decoder marks where they go.
-    EXPECT_GE(zc::marks(pic, "TEXT").size(), 4u) << "a few lines";
-    EXPECT_EQ(zc::marks(pic, "BARCODE").size(), 1u);
+    EXPECT_GE(zc::ink_bands(pic), 6) << "a few lines of text and a bar code";
+    std::string png = a.dir() + "/test-receipt.png", why;
+    ASSERT_TRUE(zilt::render::write_png(pic, png, &why)) << why;
+    EXPECT_EQ(zc::run({"zbarimg", "--raw", "-q", png}).out, "ZILT-TEST\n") << "the bar code reads";
     EXPECT_LT(pic.height, 8 * 100) << "a short receipt, not a metre of paper";
     EXPECT_EQ(cuts(pic), 1);
 }
