@@ -35,42 +35,24 @@ int index_of(const std::vector<const char *> &values, const std::string &v, int 
     return fallback;
 }
 
-// Job data: the model, the document settings and the engine of the copy
-// being printed.
+// Job data: the model, the document settings and the engine printing them.
 struct job_data {
     const model *m = nullptr;
     doc_settings settings;
     pappl_device_t *device = nullptr;
-    int copies = 1;
-    unsigned pages_per_copy = 0; // 0: not known, the job is one document
-    int copy = 0;                // copy being printed, from 0
+    unsigned pages_per_copy = 0; // 0: not known
+    unsigned pages_seen = 0;
     std::unique_ptr<engine_job> engine;
     std::string error;
-    // The page being read.
-    unsigned width = 0, bytes_per_line = 0, height = 0;
-    unsigned skipped = 0;        // blank rows dropped above the first printed row
-    bool page_open = false;
-    bool ink_seen = false;       // the copy has a printed row
+    bool skip_page = false;      // a page of a later copy: the engine repeats the first
 };
 
 job_data *data_of(pappl_job_t *job) { return static_cast<job_data *>(papplJobGetData(job)); }
 
-// Settings of copy `copy` of `copies`: the drawers and the beeper act once
-// a job, at its start or its end; the logo is printed on every copy.
-doc_settings copy_settings(const doc_settings &s, int copy, int copies)
-{
-    doc_settings c = s;
-    auto once = [&](int v) { return (v == 1 && copy == 0) || (v == 2 && copy == copies - 1) ? v : 0; };
-    c.beep = once(s.beep);
-    c.drawer1 = once(s.drawer1);
-    c.drawer2 = once(s.drawer2);
-    return c;
-}
-
 bool start_document(pappl_job_t *job, job_data *d)
 {
     pappl_device_t *device = d->device;
-    d->engine = engine_start(*d->m, copy_settings(d->settings, d->copy, d->copies),
+    d->engine = engine_start(*d->m, d->settings,
                              [device](const uint8_t *p, size_t n) {
                                  return papplDeviceWrite(device, p, n) == static_cast<ssize_t>(n);
                              },
@@ -140,9 +122,13 @@ bool rstartjob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
     d->m = m;
     d->device = device;
     d->settings = settings_for(job, options, *m);
-    d->copies = std::max(1, options->copies);
     d->pages_per_copy = options->num_pages;
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "copies %d of %u pages, density %d, formfeed %d", d->copies,
+    // PAPPL sends every copy's pages; the engine prints a receipt's copies
+    // from the first, so that they come apart with a cut each. Labels print
+    // every page they are sent.
+    if (!m->label && d->pages_per_copy > 0)
+        d->settings.copies = static_cast<unsigned>(std::max(1, options->copies));
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "copies %u of %u pages, density %d, formfeed %d", d->settings.copies,
                 d->pages_per_copy, d->settings.density, d->settings.formfeed);
     if (!wait_until_ready(job, device, m->printer_class))
         return false;
@@ -152,56 +138,26 @@ bool rstartjob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
 bool rstartpage(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *, unsigned)
 {
     job_data *d = data_of(job);
-    if (d == nullptr)
+    if (d == nullptr || !d->engine)
         return false;
-    if (!d->engine && !start_document(job, d))
-        return false;
-    d->width = options->header.cupsWidth;
-    d->bytes_per_line = options->header.cupsBytesPerLine;
-    d->height = options->header.cupsHeight;
-    d->skipped = 0;
-    d->page_open = false;
-    // A label is a whole page where it stands; receipts start at their
-    // first printed row.
-    if (d->m->label) {
-        d->page_open = d->engine->start_page(d->width, d->bytes_per_line, d->height);
-        return d->page_open;
-    }
-    return true;
+    // Pages are counted here: PAPPL numbers an image's page 1 in every copy.
+    ++d->pages_seen;
+    d->skip_page = d->settings.copies > 1 && d->pages_seen > d->pages_per_copy;
+    if (d->skip_page)
+        return true;
+    return d->engine->start_page(options->header.cupsWidth, options->header.cupsBytesPerLine, options->header.cupsHeight);
 }
 
 bool rwriteline(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned, const unsigned char *line)
 {
     job_data *d = data_of(job);
-    if (!d->page_open) {
-        if (!d->ink_seen && std::all_of(line, line + d->bytes_per_line, [](unsigned char b) { return b == 0; })) {
-            ++d->skipped;
-            return true;
-        }
-        d->ink_seen = true;
-        if (!d->engine->start_page(d->width, d->bytes_per_line, d->height - d->skipped))
-            return false;
-        d->page_open = true;
-    }
-    return d->engine->write_row(line);
+    return d->skip_page || d->engine->write_row(line);
 }
 
-bool rendpage(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned page)
+bool rendpage(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *, unsigned)
 {
     job_data *d = data_of(job);
-    bool ok = true;
-    if (d->page_open)
-        ok = d->engine->end_page();
-    d->page_open = false;
-    // The last page of a copy ends its document: the copy is fed and cut
-    // off before the next one starts.
-    bool copy_done = d->pages_per_copy > 0 && (page + 1) % d->pages_per_copy == 0 && d->copy + 1 < d->copies;
-    if (ok && copy_done && !d->m->label) {
-        ok = finish_document(job, d);
-        ++d->copy;
-        d->ink_seen = false;
-    }
-    return ok;
+    return d->skip_page || d->engine->end_page();
 }
 
 bool rendjob(pappl_job_t *job, pappl_pr_options_t *, pappl_device_t *)

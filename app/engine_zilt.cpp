@@ -28,6 +28,9 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
         o->qavturn = s.turn ? 1 : 0;
         return true;
     }
+    // A receipt starts at its first printed row and ends after its last,
+    // however long the page it was laid out on.
+    o->paperreduction = ZILT_REDUCTION_BOTH;
     o->speed = s.speed;
     o->density = s.density;
     o->fwdfeed = s.fwdfeed;
@@ -136,16 +139,18 @@ public:
 
     bool finish(std::string *why) override
     {
-        bool ok = failed_ || dev_ == nullptr || run([&] { end_job(dev_); });
+        if (dev_ != nullptr)
+            run([&] { end_job(dev_); });
         close();
-        ok = ok && !failed_;
         if (!sent_) {
             *why = "the printer did not take the job's data";
             return false;
         }
-        if (!ok)
+        if (failed_) {
             *why = "the printer commands could not be made" + (error_.empty() ? std::string() : ": " + error_);
-        return ok;
+            return false;
+        }
+        return true;
     }
 
 private:
@@ -156,6 +161,8 @@ private:
             return false;
         }
         start_doc(dev_);
+        if (!model_.label && settings_.copies > 1)
+            set_copies(dev_, settings_.copies, nullptr);
         return true;
     }
 

@@ -3,9 +3,9 @@
 //
 // A job is started with its settings, given its pages row by row, and
 // finished; the printer stream reaches the sink as the engine produces it.
-// One engine job makes one document on paper (its start actions, its pages,
-// its end actions, feed and cut); the app starts one per copy so that copies
-// come apart at the cutter.
+// One engine job makes one document on paper: its start actions, its pages,
+// its end actions, feed and cut, and for a receipt as many copies of it as
+// asked, each fed and cut off on its own.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +31,7 @@ struct doc_settings {
     int drawer1 = 0, drawer2 = 0;
     int logo = 0, logo_index = 0, logo_align = 2;  // align 1 left, 2 centre, 3 right
     bool turn = false;      // label printed turned 180 degrees
+    unsigned copies = 1;    // receipt: copies of the document that come apart
 };
 
 // Where the printer stream goes; false when the printer cannot take it.

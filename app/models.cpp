@@ -8,24 +8,16 @@
 
 #include <zilt/types.h>
 
+// The option table of the filter's engine: label stock, roll lengths, the
+// names models are listed under.
+#include "option_table.h"
+
 namespace zilt::app {
 namespace {
 
+using namespace zilt::options;
+
 constexpr double DPI = 203.0;
-
-// Roll lengths offered for receipts, in millimetres; the last, a long roll,
-// is the default: a receipt ends after its last printed row, whatever the
-// length, so nothing is wasted.
-constexpr int receipt_lengths[] = {100, 150, 200, 297, 3000};
-
-// Label stock for heads that take 100 mm labels.
-struct label_stock {
-    int w, h; // mm
-};
-constexpr label_stock label_sizes[] = {{100, 100}, {100, 113}, {100, 149}, {100, 150}, {100, 170}, {100, 180}, {100, 190},
-                                       {100, 201}, {100, 203}, {100, 250}, {100, 280}, {100, 290}, {105, 80}};
-// Lengths of labels as wide as a narrower head.
-constexpr int narrow_label_lengths[] = {30, 40, 50, 60, 80, 100};
 
 // "2.5" for 250 hundredths, "72.07" for 7207.
 std::string mm_text(int mm100)
@@ -49,46 +41,39 @@ std::string driver_name(const char *identity)
     return s;
 }
 
-// Paper width of the roll a head takes: a 48 mm head 58 mm paper, 72 mm 80 mm.
-int roll_mm(int width_dots)
-{
-    if (width_dots <= 432)
-        return 58;
-    if (width_dots == 576)
-        return 80;
-    return static_cast<int>(std::lround(width_dots / DPI * 25.4));
-}
-
-void receipt_media(model &m)
+// Roll lengths of the option table and the long receipt, which is the
+// default: a receipt ends after its last printed row whatever the length, so
+// nothing is wasted.
+void receipt_media(model &m, int paper_mm)
 {
     // Rounded up, so that PAPPL's page is the whole head, not a dot less.
     int w = static_cast<int>(std::ceil(m.width_dots / DPI * 2540));
-    std::string roll = "om_roll-" + std::to_string(roll_mm(m.width_dots)) + "mm_";
-    for (int len : receipt_lengths)
+    std::string roll = "om_roll-" + std::to_string(paper_mm) + "mm_";
+    for (int len : receipt_lengths_mm)
         m.media.push_back({roll + mm_text(w) + "x" + std::to_string(len) + "mm", w, len * 100});
+    m.media.push_back({roll + mm_text(w) + "x" + std::to_string(long_receipt_mm) + "mm", w, long_receipt_mm * 100});
     m.default_media = static_cast<int>(m.media.size()) - 1;
 }
 
+// The label stock of the option table that the head takes, else labels of
+// the head's width.
 void label_media(model &m)
 {
     double head_mm = m.width_dots / DPI * 25.4;
-    for (const label_stock &s : label_sizes) {
-        if (s.w > head_mm)
-            continue;
-        std::string wh = std::to_string(s.w) + "x" + std::to_string(s.h) + "mm";
-        if (s.w == 100 && s.h == 150)
+    auto add = [&](int w, int h, bool is_default) {
+        std::string wh = std::to_string(w) + "x" + std::to_string(h) + "mm";
+        if (is_default)
             m.default_media = static_cast<int>(m.media.size());
-        m.media.push_back({"om_" + wh + "_" + wh, s.w * 100, s.h * 100});
-    }
+        m.media.push_back({"om_" + wh + "_" + wh, w * 100, h * 100});
+    };
+    for (const label_size &s : label_sizes)
+        if (s.width_mm <= head_mm)
+            add(s.width_mm, s.height_mm,
+                s.width_mm == default_label_size.width_mm && s.height_mm == default_label_size.height_mm);
     if (!m.media.empty())
         return;
-    int w = static_cast<int>(head_mm);
-    for (int len : narrow_label_lengths) {
-        std::string wh = std::to_string(w) + "x" + std::to_string(len) + "mm";
-        if (len == 40)
-            m.default_media = static_cast<int>(m.media.size());
-        m.media.push_back({"om_" + wh + "_" + wh, w * 100, len * 100});
-    }
+    for (int len : narrow_label_lengths_mm)
+        add(static_cast<int>(head_mm), len, len == default_narrow_label_length_mm);
 }
 
 std::vector<model> build()
@@ -102,27 +87,27 @@ std::vector<model> build()
         zilt_printer_model *rec = nullptr;
         if (zilt_printer_model_creator_by_identity(row->identity, &rec) != ZILT_SUCCESS)
             continue;
+        const model_caps caps = caps_of(*rec);
         model m;
         m.driver = driver_name(row->identity);
-        m.description = row->description;
+        m.description = nick_name(*row, caps);
         m.identity = row->identity;
         m.maker = std::string(row->identity, std::strcspn(row->identity, " "));
         m.name = row->name;
         m.printer_class = rec->printer_class;
         zilt_printer_model_destroy(rec);
         m.width_dots = row->width;
-        m.label = ZILT_CLASS_IS_LABEL(m.printer_class);
-        uint32_t caps = zilt_printer_model_capabilities(static_cast<uint32_t>(m.printer_class));
-        m.cutter = !m.label && (caps & ZILT_CAP_CUTTER) != 0;
-        m.drawer = !m.label && (caps & ZILT_CAP_DRAWER) != 0;
-        m.beeper = !m.label && (caps & ZILT_CAP_BEEPER) != 0;
+        m.label = caps.label;
+        m.cutter = !m.label && caps.cutter;
+        m.drawer = !m.label && caps.drawer;
+        m.beeper = !m.label && caps.beeper;
         m.darkness_levels = m.label ? 16 : 8;
         m.device_id = "MFG:" + m.maker + ";MDL:" + m.identity.substr(m.maker.size() + (m.maker.size() < m.identity.size())) +
                       ";CMD:" + (m.label ? "TSPL" : "ESC/POS") + ";";
         if (m.label)
             label_media(m);
         else
-            receipt_media(m);
+            receipt_media(m, paper_width_mm(caps));
         out.push_back(std::move(m));
     }
     return out;

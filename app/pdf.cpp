@@ -95,8 +95,8 @@ bool read_pgm_header(int fd, unsigned *w, unsigned *h)
     return *w > 0 && *h > 0 && *w <= 100000 && *h <= 100000;
 }
 
-// Print one copy of the document: every page Ghostscript draws.
-bool print_copy(pappl_job_t *job, pappl_pr_options_t *o, pappl_device_t *device, const pappl_pr_driver_data_t &d,
+// Print the document: every page Ghostscript draws.
+bool print_pages(pappl_job_t *job, pappl_pr_options_t *o, pappl_device_t *device, const pappl_pr_driver_data_t &d,
                 unsigned *page)
 {
     const unsigned W = o->header.cupsWidth, H = o->header.cupsHeight, bpl = o->header.cupsBytesPerLine;
@@ -166,10 +166,9 @@ bool pdf_filter(pappl_job_t *job, pappl_device_t *device, void *)
     pappl_pr_options_t *o = papplJobCreatePrintOptions(job, pages, false);
     papplJobSetImpressions(job, static_cast<int>(pages));
     bool ok = d.rstartjob_cb(job, o, device);
+    // The pages once; the driver has the engine print the copies.
     unsigned page = 0;
-    int copies = o->copies > 0 ? o->copies : 1;
-    for (int c = 0; ok && c < copies && !papplJobIsCanceled(job); ++c)
-        ok = print_copy(job, o, device, d, &page);
+    ok = ok && print_pages(job, o, device, d, &page);
     ok = d.rendjob_cb(job, o, device) && ok;
     papplJobDeletePrintOptions(o);
     return ok;

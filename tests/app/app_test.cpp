@@ -81,19 +81,32 @@ TEST_F(receipt_app, documents_print_as_receipts)
 
 TEST_F(receipt_app, copies_come_apart_at_the_cutter)
 {
-    std::string png = file("r.png");
+    std::string png = file("r.png"), pdf = file("r.pdf");
     draw_png(png, receipt_page);
-    zilt::render::Result r = print(png, "image/png", 2);
-    ASSERT_TRUE(r.ok) << r.error;
-    const Picture &pic = r.pictures[0];
-    expect_receipt(pic, 2);
-    // The second copy starts right after the first cut, no blank before it.
-    std::vector<int> cut_rows;
-    for (const auto &m : pic.marks)
-        if (m.kind != zilt::render::MarkKind::Action)
-            cut_rows.push_back(m.y);
-    ASSERT_EQ(cut_rows.size(), 2u);
-    EXPECT_GT(zc::ink_in_row(pic, cut_rows[0] + zc::dots(10), 0, pic.width), pic.width * 9 / 10);
+    zc::write_pdf(pdf, receipt_page);
+    for (const auto &[path, format] : {std::pair{png, "image/png"}, std::pair{pdf, "application/pdf"}}) {
+        SCOPED_TRACE(format);
+        printer.clear();
+        // The job's own options: the drawer opens once, before the first copy.
+        zc::ran r = a.ipptool("receipt", "print-job-options.test",
+                              {"file=" + path, std::string("format=") + format, "copies=3", "cut=copy", "drawer=start"});
+        ASSERT_EQ(r.status, 0) << r.out;
+        ASSERT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
+        ASSERT_TRUE(printer.wait_printed(1));
+        zilt::render::Result out = decode(receipt_driver, printer.printed());
+        ASSERT_TRUE(out.ok) << out.error;
+        const Picture &pic = out.pictures.at(0);
+        expect_receipt(pic, 3);
+        std::vector<zilt::render::Mark> drawer = zc::marks(pic, "DRAWER");
+        ASSERT_EQ(drawer.size(), 1u) << "the drawer opens once a job";
+        EXPECT_EQ(drawer[0].y, 0);
+        // Each copy starts right after the cut before it, no blank before it.
+        for (const auto &m : pic.marks) {
+            if (m.kind != zilt::render::MarkKind::Action && m.y < zc::last_inked_row(pic)) {
+                EXPECT_GT(zc::ink_in_row(pic, m.y + zc::dots(10), 0, pic.width), pic.width * 9 / 10) << "at row " << m.y;
+            }
+        }
+    }
 }
 
 TEST_F(receipt_app, raw_escpos_goes_to_the_printer_unchanged)
