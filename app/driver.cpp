@@ -21,6 +21,10 @@ bool has_drawer(const model &m) { return m.drawer; }
 bool has_beeper(const model &m) { return m.beeper; }
 bool label(const model &m) { return m.label; }
 
+// Speed levels (1 slowest to 9 fastest) for draft and high print quality.
+constexpr int draft_speed = 9;
+constexpr int fine_speed = 3;
+
 // When an action happens: never, at the start of the document, at its end.
 const std::vector<const char *> when = {"never", "start", "end"};
 // Paper fed after the receipt, and the dot rows the engine feeds for it.
@@ -94,6 +98,12 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
     }
     int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
     s.speed = speed >= 1 && speed <= 9 ? speed : -1;
+    // Without a speed of its own, print quality chooses one: a thermal head
+    // prints finer dots the slower it goes.
+    if (s.speed == -1 && o->print_quality == IPP_QUALITY_DRAFT)
+        s.speed = draft_speed;
+    else if (s.speed == -1 && o->print_quality == IPP_QUALITY_HIGH)
+        s.speed = fine_speed;
     std::string cut = m.cutter ? job_option(job, o, "zilt-cut") : "none";
     // A job that asks for trim itself is cut whatever the printer's default.
     if (m.cutter && (o->finishings & PAPPL_FINISHINGS_TRIM) && papplJobGetAttribute(job, "finishings") != nullptr &&
