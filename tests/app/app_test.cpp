@@ -89,7 +89,7 @@ TEST_F(receipt_app, copies_come_apart_at_the_cutter)
         printer.clear();
         // The job's own options: the drawer opens once, before the first copy.
         zc::ran r = a.ipptool("receipt", "print-job-options.test",
-                              {"file=" + path, std::string("format=") + format, "copies=3", "cut=copy", "drawer=start"});
+                              {"file=" + path, std::string("format=") + format, "copies=3", "cut=copy", "drawer=start", "quality=4"});
         ASSERT_EQ(r.status, 0) << r.out;
         ASSERT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
         ASSERT_TRUE(printer.wait_printed(1));
@@ -135,6 +135,29 @@ TEST_F(receipt_app, printer_defaults_apply_to_the_next_job)
     std::vector<zilt::render::Mark> density = zc::marks(pic, "DENSITY");
     ASSERT_EQ(density.size(), 1u);
     EXPECT_EQ(density[0].label, "DENSITY 7") << "85 % of levels 1 to 8";
+}
+
+TEST_F(receipt_app, print_quality_chooses_the_speed)
+{
+    std::string png = file("r.png");
+    draw_png(png, receipt_page);
+    struct row {
+        const char *quality;         // IPP print-quality enum
+        std::vector<std::string> speed;
+    };
+    for (const row &c : {row{"3", {"SPEED 9"}}, row{"4", {}}, row{"5", {"SPEED 3"}}}) {
+        SCOPED_TRACE(c.quality);
+        printer.clear();
+        zc::ran r = a.ipptool("receipt", "print-job-options.test",
+                              {"file=" + png, "format=image/png", "copies=1", "cut=copy", "drawer=never",
+                               std::string("quality=") + c.quality});
+        ASSERT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
+        ASSERT_TRUE(printer.wait_printed(1));
+        std::vector<std::string> speed;
+        for (const auto &m : zc::marks(decode(receipt_driver, printer.printed()).pictures.at(0), "SPEED"))
+            speed.push_back(m.label);
+        EXPECT_EQ(speed, c.speed) << "draft fast, normal the printer's own, high slow";
+    }
 }
 
 TEST_F(receipt_app, printer_state_reasons_follow_the_printer)
