@@ -261,7 +261,7 @@ bool app::add(const std::string &name, const std::string &driver, const std::str
     return r.status == 0;
 }
 
-std::string app::log() const { return zc::slurp(dir_.path + "/app.log"); }
+std::string app::log() const { return zt::read_file(dir_.path + "/app.log"); }
 
 namespace {
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cups_harness.h"
+#include "support.h"
 
 #include <atomic>
 #include <cups/cups.h>

@@ -37,7 +37,7 @@ TEST(cups_everywhere, lp_prints_a_pdf_receipt_through_the_app)
     EXPECT_EQ(cuts(pic), 1);
     // The queue's PPD, made from the app's attributes, has the long roll as
     // its default page, one of its page sizes.
-    std::string ppd = zc::slurp(cups.dir() + "/root/ppd/shop.ppd");
+    std::string ppd = zt::read_file(cups.dir() + "/root/ppd/shop.ppd");
     EXPECT_NE(ppd.find("*DefaultPageSize: 72.08x3000mm\n"), std::string::npos) << ppd;
     EXPECT_NE(ppd.find("*PageSize 72.08x3000mm:"), std::string::npos) << ppd;
 }
