@@ -115,12 +115,22 @@ TEST_F(receipt_app, raw_escpos_goes_to_the_printer_unchanged)
     const std::string bytes(till, sizeof till - 1);
     std::string path = file("till.bin");
     std::ofstream(path, std::ios::binary) << bytes;
-    printer.clear();
-    zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + path, "format=application/vnd.zilt-escpos", "copies=1"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
-    ASSERT_TRUE(printer.wait_printed(bytes.size()));
-    EXPECT_EQ(printer.printed(), bytes);
+    // Named by its document format, and recognised by its first bytes.
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "document-format named" : "format recognised");
+        printer.clear();
+        if (named) {
+            zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + path, "format=application/vnd.zilt-escpos", "copies=1"});
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
+        } else {
+            zc::ran r = a.cmd({"submit", "-d", "receipt", path});
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
+        }
+        ASSERT_TRUE(printer.wait_printed(bytes.size()));
+        EXPECT_EQ(printer.printed(), bytes);
+    }
 }
 
 TEST_F(receipt_app, printer_defaults_apply_to_the_next_job)
@@ -235,6 +245,17 @@ TEST(label_app, every_page_is_a_label)
         EXPECT_EQ(zc::ink_bands(pic), 1);
     // The bars sit where the pages have them: high on the first, lower on the second.
     EXPECT_LT(first_inked_row(out.pictures[0]), first_inked_row(out.pictures[1]));
+
+    // TSPL text goes to the printer as it is.
+    const std::string tspl = "SIZE 100 mm,150 mm\r\nCLS\r\nTEXT 40,40,\"3\",0,1,1,\"PARCEL 7\"\r\nPRINT 1,1\r\n";
+    std::string path = a.dir() + "/parcel.tspl";
+    std::ofstream(path, std::ios::binary) << tspl;
+    printer.clear();
+    r = a.cmd({"submit", "-d", "label", path});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
+    ASSERT_TRUE(printer.wait_printed(tspl.size()));
+    EXPECT_EQ(printer.received(), tspl);
 }
 
 } // namespace
