@@ -210,7 +210,6 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
 // Cut the paper at the current position.
 int print_cut_page(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_cut_page(printer_class:%d) start.\n", o->printer_class);
     if (!has_capability(o, ZILT_CAP_CUTTER)) {
@@ -219,26 +218,18 @@ int print_cut_page(zilt_dev_t *prt)
         trace("-print_cut_page finished(%d) %s\n", ZILT_SUCCESS, print_result_text(ZILT_SUCCESS));
         return ZILT_SUCCESS;
     }
-    std::memset(cmd, 0, sizeof cmd);
-    uint32_t pos = 0;
-    uint8_t m = o->finalcut == ZILT_FINALCUT_FULL ? 1 : 0;
-    int rc = zilt_cmd_select_cut_mode_and_cut_paper(class_flags(o), m, cmd, PRINT_CMD_SIZE, &pos);
-    if (rc == ZILT_SUCCESS)
-        printer_write(prt, cmd, pos);
-    trace("-print_cut_page finished(%d) %s\n", rc, print_result_text(rc));
-    return rc;
+    const uint8_t m = o->finalcut == ZILT_FINALCUT_FULL ? 1 : 0;
+    return send_one(prt, "print_cut_page", [o, m](uint8_t *b, uint32_t size, uint32_t *pos) {
+        return zilt_cmd_select_cut_mode_and_cut_paper(class_flags(o), m, b, size, pos);
+    });
 }
 
 // Move the paper to the start of the next ticket.
 int print_position_next_ticket(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+print_position_next_ticket(printer_class:%d) start.\n", o->printer_class);
-    uint32_t pos = 0;
-    int rc = zilt_cmd_print_and_return_standard_mode(class_flags(o), cmd, PRINT_CMD_SIZE, &pos);
-    if (rc == ZILT_SUCCESS)
-        printer_write(prt, cmd, pos);
-    trace("-print_position_next_ticket finished(%d) %s\n", rc, print_result_text(rc));
-    return rc;
+    return send_one(prt, "print_position_next_ticket", [o](uint8_t *b, uint32_t size, uint32_t *pos) {
+        return zilt_cmd_print_and_return_standard_mode(class_flags(o), b, size, pos);
+    });
 }

@@ -2,7 +2,12 @@
 // job settings and the label command sequence.
 #pragma once
 
+#include <cstdint>
+
+#include <zilt/error.h>
+
 #include "devmode.h"
+#include "util.h"
 
 // Every output routine builds its commands at the start of a private
 // command buffer of this size.
@@ -10,6 +15,21 @@ constexpr unsigned PRINT_CMD_SIZE = 255;
 
 // Word the finished trace lines give a result code.
 inline const char *print_result_text(int rc) { return rc == 0 ? "success." : "fail!"; }
+
+// Build one command with `build(buffer, size, &pos)` into this thread's
+// command buffer, send it when the builder took it, and trace
+// "-<name> finished(code) success." or "fail!"; returns the builder's code.
+template <class Build>
+int send_one(const zilt_dev_t *prt, const char *name, Build build)
+{
+    thread_local uint8_t cmd[PRINT_CMD_SIZE];
+    uint32_t pos = 0;
+    int rc = build(cmd, PRINT_CMD_SIZE, &pos);
+    if (rc == ZILT_SUCCESS)
+        printer_write(prt, cmd, pos);
+    trace("-%s finished(%d) %s\n", name, rc, print_result_text(rc));
+    return rc;
+}
 
 // Receipt bands and paper movement.
 // Print a run of dot rows as image bands narrowed to their inked width.

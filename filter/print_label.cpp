@@ -42,8 +42,11 @@ constexpr const char *bitmap_setup =
 // Text buffer of the bitmap setup.
 thread_local char bitmap_info[CMD_SIZE];
 
+// The buffer every TSPL command line is composed in.
+thread_local cmd_buf cmd;
+
 // Compose a command text at the start of the cleared buffer; returns its length.
-__attribute__((format(printf, 2, 3))) size_t format_line(cmd_buf &cmd, const char *format, ...)
+__attribute__((format(printf, 1, 2))) size_t format_line(const char *format, ...)
 {
     cmd.fill(0);
     va_list ap;
@@ -54,7 +57,7 @@ __attribute__((format(printf, 2, 3))) size_t format_line(cmd_buf &cmd, const cha
 }
 
 // Send the command text of length n with its CR LF.
-void send_line(const zilt_dev_t *prt, cmd_buf &cmd, size_t n)
+void send_line(const zilt_dev_t *prt, size_t n)
 {
     cmd[n] = '\r';
     cmd[n + 1] = '\n';
@@ -62,12 +65,12 @@ void send_line(const zilt_dev_t *prt, cmd_buf &cmd, size_t n)
 }
 
 // Trace the start of a fixed command and send it to a TSPL printer.
-int fixed_command(zilt_dev_t *prt, cmd_buf &cmd, const char *start_trace, const char *text)
+int fixed_command(zilt_dev_t *prt, const char *start_trace, const char *text)
 {
     trace("%s", start_trace);
     if (!speaks_tspl(prt->devoptions))
         return ZILT_ERR_MODEL_TYPE;
-    send_line(prt, cmd, format_line(cmd, "%s", text));
+    send_line(prt, format_line("%s", text));
     return ZILT_SUCCESS;
 }
 
@@ -224,7 +227,6 @@ void send_area(const zilt_dev_t *prt, const unsigned char *pData, long dwWidthBy
 // Select the label stock from the page-size table (SIZE).
 int printer_qav_set_page_size(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
     const int index = prt->devoptions->qavpagesize;
     trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
     if (!speaks_tspl(prt->devoptions))
@@ -236,92 +238,81 @@ int printer_qav_set_page_size(zilt_dev_t *prt)
         return ZILT_ERR_PARAM;
     }
     const zilt::options::label_size &size = sizes[static_cast<size_t>(index)];
-    send_line(prt, cmd, format_line(cmd, "SIZE %d mm,%d mm", size.width_mm, size.height_mm));
+    send_line(prt, format_line("SIZE %d mm,%d mm", size.width_mm, size.height_mm));
     return ZILT_SUCCESS;
 }
 
 // Set the print darkness (DENSITY).
 int printer_qav_set_denisty(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
     trace("+printer_set_density start.\n");
     if (!speaks_tspl(prt->devoptions))
         return ZILT_ERR_MODEL_TYPE;
-    size_t n = format_line(cmd, "DENSITY %d", prt->devoptions->qavdensity);
+    size_t n = format_line("DENSITY %d", prt->devoptions->qavdensity);
     trace("+Density cmdsize = %d.\n", static_cast<int>(n));
-    send_line(prt, cmd, n);
+    send_line(prt, n);
     return ZILT_SUCCESS;
 }
 
 // Set the print direction: rotation 0 prints the label the normal way up.
 int printer_qav_rotate(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
     const char *text = prt->devoptions->qavturn == 0 ? "DIRECTION 1,0" : "DIRECTION 0,0";
-    return fixed_command(prt, cmd, "+printer_rotate start.\n", text);
+    return fixed_command(prt, "+printer_rotate start.\n", text);
 }
 
 // Put the label origin at the top left corner.
 int printer_qav_set_reference(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_reference start.\n", "REFERENCE 0,0");
+    return fixed_command(prt, "+printer_set_reference start.\n", "REFERENCE 0,0");
 }
 
 // Stop the label at its tear position with no extra offset.
 int printer_qav_set_offset(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_offset start.\n", "OFFSET 0 mm");
+    return fixed_command(prt, "+printer_set_offset start.\n", "OFFSET 0 mm");
 }
 
 // Switch the peeler off.
 int printer_qav_set_peel(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_peel start.\n", "SET PEEL OFF");
+    return fixed_command(prt, "+printer_set_peel start.\n", "SET PEEL OFF");
 }
 
 // Switch the cutter off.
 int printer_qav_set_cutter(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_cutter start.\n", "SET CUTTER OFF");
+    return fixed_command(prt, "+printer_set_cutter start.\n", "SET CUTTER OFF");
 }
 
 // Switch the partial cutter off.
 int printer_qav_set_partial_cutter(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_pattial_cutter start.\n", "SET PARTIAL_CUTTER OFF");
+    return fixed_command(prt, "+printer_set_pattial_cutter start.\n", "SET PARTIAL_CUTTER OFF");
 }
 
 // Move each printed label to the tear bar.
 int printer_qav_set_tear(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_set_tear start.\n", "SET TEAR ON");
+    return fixed_command(prt, "+printer_set_tear start.\n", "SET TEAR ON");
 }
 
 // Clear the printer's image buffer before the label is drawn.
 int printer_qav_before_print(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+CMD CLS.\n", "CLS");
+    return fixed_command(prt, "+CMD CLS.\n", "CLS");
 }
 
 // Feed 80 dots of label stock.
 int printer_qav_feed(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_qav_feed start.\n", "FEED 80");
+    return fixed_command(prt, "+printer_qav_feed start.\n", "FEED 80");
 }
 
 // Print the label in the image buffer once.
 int printer_qav_print(zilt_dev_t *prt)
 {
-    thread_local cmd_buf cmd;
-    return fixed_command(prt, cmd, "+printer_qav_print start.\n", "PRINT 1,1");
+    return fixed_command(prt, "+printer_qav_print start.\n", "PRINT 1,1");
 }
 
 // Send a whole label page as one bitmap with its own setup and print it.

@@ -10,30 +10,12 @@
 #include "printer_class.h"
 #include "util.h"
 
-namespace {
-
-// Build one command into a routine's buffer with `build`, send it when the
-// builder took it, and trace the outcome as "-<name> finished(code) ...".
-template <class Build>
-int send_one(const zilt_dev_t *prt, const char *name, uint8_t *cmd, Build build)
-{
-    uint32_t pos = 0;
-    int rc = build(cmd, PRINT_CMD_SIZE, &pos);
-    if (rc == ZILT_SUCCESS)
-        printer_write(prt, cmd, pos);
-    trace("-%s finished(%d) %s\n", name, rc, print_result_text(rc));
-    return rc;
-}
-
-}  // namespace
-
 // Set the print speed level.
 int printer_set_speed(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+printer_set_speed(printer_class:%d) start.\n", o->printer_class);
-    return send_one(prt, "printer_set_speed", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "printer_set_speed", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_select_the_print_speed(class_flags(o), low_byte(o->speed), b, s, p);
     });
 }
@@ -41,10 +23,9 @@ int printer_set_speed(zilt_dev_t *prt)
 // Set the print density level.
 int printer_set_density(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+printer_set_density(printer_class:%d) start.\n", o->printer_class);
-    return send_one(prt, "printer_set_density", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "printer_set_density", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_select_the_print_density(class_flags(o), low_byte(o->density), b, s, p);
     });
 }
@@ -52,10 +33,9 @@ int printer_set_density(zilt_dev_t *prt)
 // Set the line spacing.
 int printer_set_linespacing(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     trace("+printer_set_linespacing(printer_class:%d) start.\n", o->printer_class);
-    return send_one(prt, "printer_set_linespacing", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "printer_set_linespacing", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_set_line_spacing(class_flags(o), low_byte(o->linespacing), b, s, p);
     });
 }
@@ -63,9 +43,8 @@ int printer_set_linespacing(zilt_dev_t *prt)
 // Sound the beeper: beeptimes beeps of beepduration, beepinterval apart.
 int print_beep(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
-    return send_one(prt, "print_beep", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "print_beep", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_beep_integrated_beeper(class_flags(o), low_byte(o->beeptimes), low_byte(o->beepduration),
                                                low_byte(o->beepinterval), b, s, p);
     });
@@ -76,9 +55,8 @@ int print_open_drawer(zilt_dev_t *prt, int pinNumber)
 {
     // Pulse on and off time of the drawer kick.
     constexpr uint8_t PULSE = 80;
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
-    return send_one(prt, "print_open_drawer", cmd, [o, pinNumber](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "print_open_drawer", [o, pinNumber](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_generate_pulse(class_flags(o), low_byte(pinNumber), PULSE, PULSE, b, s, p);
     });
 }
@@ -86,10 +64,9 @@ int print_open_drawer(zilt_dev_t *prt, int pinNumber)
 // Print the logo stored in the printer under the key "0" + logo digit, at normal size.
 int print_logo(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
     prt->job->fed_since_ink = 0;  // the logo is printed ink
-    return send_one(prt, "print_logo", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "print_logo", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         uint8_t key2 = static_cast<uint8_t>(low_byte(o->logoindex) + '0');
         return zilt_cmd_print_the_specified_NV_graphics_data_gmode(class_flags(o), '0', key2, 1, 1, b, s, p);
     });
@@ -98,9 +75,8 @@ int print_logo(zilt_dev_t *prt)
 // Justify the following output at the left edge again.
 int printer_reset_align(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
-    return send_one(prt, "print_reset_align", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "print_reset_align", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         return zilt_cmd_select_justification(class_flags(o), 0, b, s, p);
     });
 }
@@ -108,9 +84,8 @@ int printer_reset_align(zilt_dev_t *prt)
 // Justify the stored logo: logoalign 1 left, 2 centred, 3 right.
 int printer_set_align(zilt_dev_t *prt)
 {
-    thread_local uint8_t cmd[PRINT_CMD_SIZE];
     const zilt_printer_option_t *o = prt->devoptions;
-    return send_one(prt, "print_set_logo_align", cmd, [o](uint8_t *b, uint32_t s, uint32_t *p) {
+    return send_one(prt, "print_set_logo_align", [o](uint8_t *b, uint32_t s, uint32_t *p) {
         uint8_t n = static_cast<uint8_t>(low_byte(o->logoalign) - 1);
         return zilt_cmd_select_justification(class_flags(o), n, b, s, p);
     });

@@ -305,40 +305,50 @@ void printer_flush(const zilt_dev_t *prt)
         prt->io.flush(prt->io.ctx);
 }
 
+namespace {
+
+// The trace of a printer write: its hex dump after `head`, when tracing is
+// on (the bytes read as signed characters for texts).
+void trace_hex(const std::string &head, const void *data, size_t n, bool as_signed)
+{
+    if (!trace_on())
+        return;
+    thread_local std::string line;
+    line.assign(head);
+    append_hex(line, static_cast<const unsigned char *>(data), n, as_signed);
+    line.push_back('\n');
+    trace_text(line.data(), line.size());
+}
+
+// Write a block to standard output, trace "-<name> finished(writed:N)." with
+// the count of blocks written, and end the job when it was lost.
+void write_stdout(const char *name, const void *data, size_t n)
+{
+    size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
+    trace("-%s finished(writed:%d).\n", name, static_cast<int>(r));
+    check_printer_stream(n > 0 && r != 1);
+}
+
+}  // namespace
+
 // Send a text to the printer.
 void write_string(const char *data)
 {
     size_t n = std::strlen(data);
     trace("+write_string start(data_size:%d).\n", static_cast<int>(n));
     trace("\tText:%s.\n", data);
-    if (trace_on()) {
-        std::string line = "\tHex:";
-        append_hex(line, reinterpret_cast<const unsigned char *>(data), n, true);
-        line.push_back('\n');
-        trace_text(line.data(), line.size());
-    }
-    size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
-    trace("-write_string finished(writed:%d).\n", static_cast<int>(r));
-    check_printer_stream(n > 0 && r != 1);
+    trace_hex("\tHex:", data, n, true);
+    write_stdout("write_string", data, n);
 }
 
-// Send a block of command bytes to the printer.
+// Send a block of command bytes to the printer: the start line and the hex
+// dump of the block go to the trace together.
 void write_bytes(const void *data, int data_size)
 {
     size_t n = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    if (trace_on()) {
-        // The start line and the hex dump of the block go to the trace together.
-        thread_local std::string line;
-        line.assign("+write_bytes start(data_size:");
-        line.append(std::to_string(data_size));
-        line.append("):\n");
-        append_hex(line, static_cast<const unsigned char *>(data), n, false);
-        line.push_back('\n');
-        trace_text(line.data(), line.size());
-    }
-    size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
-    trace("-write_bytes finished(writed:%d).\n", static_cast<int>(r));
-    check_printer_stream(n > 0 && r != 1);
+    if (trace_on())
+        trace_hex("+write_bytes start(data_size:" + std::to_string(data_size) + "):\n", data, n, false);
+    write_stdout("write_bytes", data, n);
 }
 
 // End the job when bytes for the printer were lost: a short write now, or a

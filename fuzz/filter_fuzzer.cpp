@@ -6,12 +6,6 @@
 
 #include "harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    zf::quiet_stdout();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)

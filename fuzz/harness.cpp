@@ -107,6 +107,13 @@ void set_input(const uint8_t *data, size_t size)
 
 }  // namespace
 
+// Every filter target sends the printer stream to /dev/null.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    zf::quiet_stdout();
+    return 0;
+}
+
 namespace zf {
 
 // Path of a small PPD for the queue, written once per process.

@@ -25,7 +25,8 @@ int build_device(const char *ppd, const char *options);
 std::string write_temp(const std::string &name, const uint8_t *data, size_t size);
 std::string write_temp(const std::string &name, const std::string &text);
 
-// Send the filter's standard output to /dev/null for the whole process.
+// Send the filter's standard output to /dev/null for the whole process
+// (every target that links the harness does so at start).
 void quiet_stdout();
 
 }  // namespace zf

@@ -5,12 +5,6 @@
 
 #include "harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    zf::quiet_stdout();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string path = zf::write_temp("fuzz.ppd", "");

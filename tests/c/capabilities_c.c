@@ -5,15 +5,7 @@
 
 #include <stdio.h>
 
-static int failures;
-
-#define CHECK(cond)                                                                  \
-    do {                                                                             \
-        if (!(cond)) {                                                               \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                              \
-        }                                                                            \
-    } while (0)
+#include "check.h"
 
 /* The class word of a catalogue identity, as a printer's record has it. */
 static uint32_t class_of(const char *identity)
@@ -67,7 +59,5 @@ int main(void)
     CHECK(ZILT_CLASS_IS_RECEIPT(ZILT_CLASS_ESCPOS | ZILT_CLASS_TSPL) && !ZILT_CLASS_IS_LABEL(ZILT_CLASS_ESCPOS | ZILT_CLASS_TSPL));
     CHECK(!ZILT_CLASS_IS_RECEIPT(ZILT_CLASS_USBCTRL) && !ZILT_CLASS_IS_LABEL(ZILT_CLASS_USBCTRL));
 
-    if (failures)
-        fprintf(stderr, "%d check(s) failed\n", failures);
-    return failures != 0;
+    return check_status();
 }

@@ -5,15 +5,7 @@
 #include <string.h>
 #include <wchar.h>
 
-static int failures;
-
-#define CHECK(cond)                                                        \
-    do {                                                                   \
-        if (!(cond)) {                                                     \
-            fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++failures;                                                    \
-        }                                                                  \
-    } while (0)
+#include "check.h"
 
 static void model_names(void)
 {
@@ -143,5 +135,5 @@ int main(void)
     by_id();
     wide();
     iterate();
-    return failures != 0;
+    return check_status();
 }
