@@ -19,7 +19,6 @@ bool receipt(const model &m) { return !m.label; }
 bool has_cutter(const model &m) { return m.cutter; }
 bool has_drawer(const model &m) { return m.drawer; }
 bool has_beeper(const model &m) { return m.beeper; }
-bool label(const model &m) { return m.label; }
 
 // Speed levels (1 slowest to 9 fastest) for draft and high print quality.
 constexpr int draft_speed = 9;
@@ -93,7 +92,17 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
     int darkness = std::clamp(o->darkness_configured + o->print_darkness, 0, 100);
     s.density = (m.label ? 0 : 1) + static_cast<int>(std::lround(darkness * (m.darkness_levels - 1) / 100.0));
     if (m.label) {
-        s.turn = job_option(job, o, "zilt-direction") == "turned";
+        switch (o->media.tracking) {
+        case PAPPL_MEDIA_TRACKING_MARK:
+            s.stock = doc_settings::tracking::mark;
+            break;
+        case PAPPL_MEDIA_TRACKING_CONTINUOUS:
+            s.stock = doc_settings::tracking::continuous;
+            break;
+        default:
+            s.stock = doc_settings::tracking::gap;
+            break;
+        }
         return s;
     }
     int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
@@ -248,7 +257,6 @@ const std::vector<vendor_option> &vendor_options()
         {"zilt-beep", when, 0, 0, "never", has_beeper},
         {"zilt-logo", when, 0, 0, "never", receipt},
         {"zilt-logo-number", {}, 0, 9, "0", receipt},
-        {"zilt-direction", {"normal", "turned"}, 0, 0, "normal", label},
     };
     return table;
 }
@@ -336,8 +344,10 @@ bool driver_callback(pappl_system_t *, const char *driver_name, const char *, co
     data->source[0] = "main-roll";
     data->num_type = 1;
     data->type[0] = m.label ? "labels" : "continuous";
+    // Label stock with gaps, black marks or none; a receipt roll is continuous.
     pappl_media_tracking_t tracking = m.label ? PAPPL_MEDIA_TRACKING_GAP : PAPPL_MEDIA_TRACKING_CONTINUOUS;
-    data->tracking_supported = tracking;
+    data->tracking_supported =
+        m.label ? PAPPL_MEDIA_TRACKING_GAP | PAPPL_MEDIA_TRACKING_MARK | PAPPL_MEDIA_TRACKING_CONTINUOUS : tracking;
     fill_media_col(m.media[static_cast<size_t>(m.default_media)], &data->media_default, tracking);
     data->media_ready[0] = data->media_default;
 

@@ -25,7 +25,6 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
         return false;
     if (m.label) {
         o->qavdensity = s.density;
-        o->qavturn = s.turn ? 1 : 0;
         return true;
     }
     // A receipt starts at its first printed row and ends after its last,
@@ -160,10 +159,33 @@ private:
             *why = "cannot open the engine";
             return false;
         }
+        if (model_.label)
+            send_tracking();
         start_doc(dev_);
         if (!model_.label && settings_.copies > 1)
             set_copies(dev_, settings_.copies, nullptr);
         return true;
+    }
+
+    // How the printer finds the labels, ahead of the engine's label setup:
+    // the gap or black mark between labels (2 mm, the common stock), or none.
+    void send_tracking()
+    {
+        const char *line = nullptr;
+        switch (settings_.stock) {
+        case doc_settings::tracking::gap:
+            line = "GAP 2 mm,0 mm\r\n";
+            break;
+        case doc_settings::tracking::mark:
+            line = "BLINE 2 mm,0 mm\r\n";
+            break;
+        case doc_settings::tracking::continuous:
+            line = "GAP 0 mm,0 mm\r\n";
+            break;
+        case doc_settings::tracking::none:
+            return;
+        }
+        sent_ = sent_ && sink_(reinterpret_cast<const uint8_t *>(line), std::strlen(line));
     }
 
     template <class F>

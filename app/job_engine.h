@@ -30,7 +30,9 @@ struct doc_settings {
     int beep = 0;
     int drawer1 = 0, drawer2 = 0;
     int logo = 0, logo_index = 0, logo_align = 2;  // align 1 left, 2 centre, 3 right
-    bool turn = false;      // label printed turned 180 degrees
+    // Label stock: how the printer finds the next label (GAP or BLINE), or
+    // not at all on continuous stock; none: the printer keeps its setting.
+    enum class tracking { none, gap, mark, continuous } stock = tracking::none;
     unsigned copies = 1;    // receipt: copies of the document that come apart
 };
 

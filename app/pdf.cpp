@@ -100,10 +100,13 @@ bool print_pages(pappl_job_t *job, pappl_pr_options_t *o, pappl_device_t *device
                 unsigned *page)
 {
     const unsigned W = o->header.cupsWidth, H = o->header.cupsHeight, bpl = o->header.cupsBytesPerLine;
+    // Turned pages are drawn on the media turned, then turned back onto it.
+    const ipp_orient_t orient = o->orientation_requested;
+    const bool sideways = orient == IPP_ORIENT_LANDSCAPE || orient == IPP_ORIENT_REVERSE_LANDSCAPE;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
         return false;
-    std::string g = "-g" + std::to_string(W) + "x" + std::to_string(H);
+    std::string g = "-g" + std::to_string(sideways ? H : W) + "x" + std::to_string(sideways ? W : H);
     std::string r = "-r" + std::to_string(o->header.HWResolution[0]) + "x" + std::to_string(o->header.HWResolution[1]);
     std::string in = papplJobGetFilename(job);
     pid_t pid = fork();
@@ -124,13 +127,33 @@ bool print_pages(pappl_job_t *job, pappl_pr_options_t *o, pappl_device_t *device
         if (!read_all(out[0], gray.data(), gray.size()) || papplJobIsCanceled(job))
             break;
         ok = d.rstartpage_cb(job, o, device, *page);
+        // The grey of the drawn page at a dot of the media, white outside it.
+        auto at = [&](unsigned x, unsigned y) -> unsigned char {
+            unsigned rx = x, ry = y;
+            switch (orient) {
+            case IPP_ORIENT_LANDSCAPE: // turned a quarter counter-clockwise
+                rx = w - 1 - y;
+                ry = x;
+                break;
+            case IPP_ORIENT_REVERSE_LANDSCAPE: // a quarter clockwise
+                rx = y;
+                ry = h - 1 - x;
+                break;
+            case IPP_ORIENT_REVERSE_PORTRAIT: // upside down
+                rx = w - 1 - x;
+                ry = h - 1 - y;
+                break;
+            default:
+                break;
+            }
+            return rx < w && ry < h ? gray[static_cast<size_t>(ry) * w + rx] : 255;
+        };
         for (unsigned y = 0; ok && y < H; ++y) {
             std::fill(line.begin(), line.end(), 0);
-            if (y < h)
-                for (unsigned x = 0; x < W && x < w; ++x)
-                    // Black always prints and white never, whatever the cell.
-                    if (gray[static_cast<size_t>(y) * w + x] <= std::min<int>(o->dither[y & 15][x & 15], 254))
-                        line[x / 8] |= static_cast<unsigned char>(0x80 >> (x & 7));
+            for (unsigned x = 0; x < W; ++x)
+                // Black always prints and white never, whatever the cell.
+                if (at(x, y) <= std::min<int>(o->dither[y & 15][x & 15], 254))
+                    line[x / 8] |= static_cast<unsigned char>(0x80 >> (x & 7));
             ok = d.rwriteline_cb(job, o, device, y, line.data());
         }
         ok = d.rendpage_cb(job, o, device, *page) && ok;

@@ -262,6 +262,46 @@ TEST(label_app, every_page_is_a_label)
 
 namespace {
 
+// The stock's kind reaches the printer (GAP or BLINE before the label), and
+// a turned page is printed turned.
+TEST(label_app, media_tracking_and_orientation)
+{
+    fake_printer printer;
+    app a;
+    ASSERT_TRUE(a.running());
+    ASSERT_TRUE(a.add("label", label_driver, printer.uri())) << a.log();
+    // A 100 x 150 mm page with a block at its top left corner.
+    std::string ps = a.dir() + "/corner.ps", pdf = a.dir() + "/corner.pdf";
+    std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n0 setgray 20 380 100 30 rectfill showpage\n";
+    ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
+    struct row {
+        const char *tracking, *orientation;
+        const char *first_command;
+        bool turned; // the block at the bottom right
+    };
+    for (const row &c : {row{"gap", "3", "GAP 2 mm,0 mm", false}, row{"mark", "3", "BLINE 2 mm,0 mm", false},
+                         row{"continuous", "6", "GAP 0 mm,0 mm", true}}) {
+        SCOPED_TRACE(c.tracking);
+        printer.clear();
+        zc::ran r = a.ipptool("label", "print-label.test",
+                              {"file=" + pdf, std::string("tracking=") + c.tracking, std::string("orientation=") + c.orientation});
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
+        ASSERT_TRUE(printer.wait_printed(1));
+        zilt::render::Result out = decode(label_driver, printer.printed());
+        ASSERT_TRUE(out.ok) << out.error;
+        ASSERT_FALSE(out.commands.empty());
+        EXPECT_EQ(out.commands[0].text, c.first_command);
+        ASSERT_EQ(out.pictures.size(), 1u);
+        const Picture &pic = out.pictures[0];
+        int top = first_inked_row(pic), bottom = zc::last_inked_row(pic);
+        ASSERT_GE(top, 0);
+        bool left = zc::ink_in_row(pic, (top + bottom) / 2, 0, pic.width / 2) > 0;
+        EXPECT_EQ(bottom > pic.height / 2, c.turned) << "block rows " << top << " to " << bottom << " of " << pic.height;
+        EXPECT_EQ(left, !c.turned);
+    }
+}
+
 // A 58 mm printer without a cutter: never a cut, and the receipt is fed out
 // over the tear bar.
 TEST(cutterless_app, receipt_is_fed_out_to_tear_off)
