@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace za;
 using zilt::render::Picture;
 
@@ -323,6 +325,28 @@ TEST(cutterless_app, receipt_is_fed_out_to_tear_off)
     EXPECT_EQ(first_inked_row(pic), 0);
     EXPECT_EQ(cuts(pic), 0);
     EXPECT_GE(pic.height - 1 - zc::last_inked_row(pic), 12 * 8) << "12 mm fed past the last printed row";
+}
+
+} // namespace
+
+namespace {
+
+// A printer on a folder (file://): each job's printer stream is a file there.
+TEST(file_device, each_job_is_a_file_in_the_folder)
+{
+    app a;
+    ASSERT_TRUE(a.running());
+    std::string folder = a.dir() + "/out";
+    mkdir(folder.c_str(), 0700);
+    ASSERT_TRUE(a.add("tofile", receipt_driver, "file://" + folder)) << a.log();
+    std::string pdf = a.dir() + "/sale.pdf";
+    zc::write_pdf(pdf, receipt_page);
+    zc::ran r = a.cmd({"submit", "-d", "tofile", pdf});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(a.wait_job("tofile", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
+    zilt::render::Result out = decode(receipt_driver, zt::read_file(folder + "/sale.pdf.prn"));
+    ASSERT_TRUE(out.ok) << out.error;
+    expect_receipt(out.pictures.at(0));
 }
 
 } // namespace
