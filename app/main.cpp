@@ -47,18 +47,6 @@ std::string state_file()
     return std::string("/var/lib/zilt-printer-app/") + app_name + ".state";
 }
 
-// The path PAPPL's subcommands look for the server at: in SNAP_COMMON when
-// set, in /run for root, else in TMPDIR.
-std::string control_socket()
-{
-    if (const char *d = std::getenv("SNAP_COMMON"); d != nullptr && *d)
-        return std::string(d) + "/" + app_name + ".sock";
-    if (getuid() == 0)
-        return std::string("/run/") + app_name + ".sock";
-    const char *tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/" + app_name + "." + std::to_string(getuid()) + ".sock";
-}
-
 // Raw ESC/POS (ESC, GS, FS or DLE first) and TSPL text jobs, told apart
 // from their first bytes when the client does not name the format.
 const char *mime_type(const unsigned char *header, size_t size, void *)
@@ -104,13 +92,11 @@ pappl_system_t *system_callback(int num_options, cups_option_t *options, void *)
                                                nullptr, false);
     if (system == nullptr)
         return nullptr;
+    // The mainloop adds the control socket its subcommands talk to.
     if (!papplSystemAddListeners(system, everywhere ? nullptr : listen.c_str())) {
         papplSystemDelete(system);
         return nullptr;
     }
-    // The control socket the subcommands (add, submit, status...) talk to.
-    std::string socket = control_socket();
-    papplSystemAddListeners(system, socket.c_str());
     papplSystemSetFooterHTML(system, "ZILT receipt and label printers");
     drivers = driver_list();
     papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), autoadd_callback, printer_created,

@@ -57,11 +57,12 @@ void set_reasons(pappl_printer_t *printer, const printer_status &s)
     papplPrinterSetReasons(printer, status_reasons(s), status_reason_mask & ~status_reasons(s));
 }
 
-// Ask one printer on a device of its own, in the calling thread.
-void poll_now(pappl_printer_t *printer, const model *m)
+// Ask one printer on a device of its own, in the calling thread. The
+// printer is found again by its id: it may have been deleted meanwhile.
+void poll_now(pappl_system_t *system, int id, const model *m)
 {
-    int id = papplPrinterGetID(printer);
-    pappl_device_t *device = papplPrinterOpenDevice(printer);
+    pappl_printer_t *printer = papplSystemFindPrinter(system, nullptr, id, nullptr);
+    pappl_device_t *device = printer != nullptr ? papplPrinterOpenDevice(printer) : nullptr;
     bool answered = false;
     if (device != nullptr) {
         printer_status s = query_status(device, m->printer_class);
@@ -133,7 +134,7 @@ void poll_printer_soon(pappl_printer_t *printer)
             return;
         p.in_flight = true;
     }
-    std::thread(poll_now, printer, m).detach();
+    std::thread(poll_now, papplPrinterGetSystem(printer), papplPrinterGetID(printer), m).detach();
 }
 
 void start_status_polling(pappl_system_t *system)

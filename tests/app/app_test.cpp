@@ -344,7 +344,14 @@ TEST(file_device, each_job_is_a_file_in_the_folder)
     zc::ran r = a.cmd({"submit", "-d", "tofile", pdf});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(a.wait_job("tofile", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
-    zilt::render::Result out = decode(receipt_driver, zt::read_file(folder + "/sale.pdf.prn"));
+    // PAPPL may report the job done a moment before it closes the file.
+    std::string stream, last;
+    for (int i = 0; i < 50 && (stream.empty() || stream != last); ++i) {
+        last = stream;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stream = zt::read_file(folder + "/sale.pdf.prn");
+    }
+    zilt::render::Result out = decode(receipt_driver, stream);
     ASSERT_TRUE(out.ok) << out.error;
     expect_receipt(out.pictures.at(0));
 }
