@@ -7,7 +7,6 @@
 #pragma once
 
 #include <algorithm>
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -253,7 +252,7 @@ struct named_choice {
 // that one, its job value) is among them.
 struct gate {
     std::string_view keyword{};  // empty: always acts
-    uint32_t values = 0;       // bit v for value v; 0: any value but 0
+    uint32_t values = 0;         // bit v for value v; 0: any value but 0
     constexpr bool open(int32_t v) const
     {
         if (values == 0)
