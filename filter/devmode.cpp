@@ -66,6 +66,9 @@ void init_dev_mode(zilt_printer_option_t *o)
     o->qavdensity = -1;
     o->qavturn = 0;
     o->paperreduction = ZILT_REDUCTION_UNSET;
+    o->mediatracking = -1;
+    o->mediagap = 2;
+    o->manualcopies = 1;
 }
 
 // Write the option record to the scheduler log and the trace.

@@ -84,6 +84,14 @@ typedef struct zilt_printer_option_s {
     int32_t qavdensity;
     int32_t qavturn;
     int32_t paperreduction;      // paper_reduction_e
+    // How the label printer finds the start of each label: -1 its own
+    // setting (nothing sent), 0 continuous stock, 1 gaps between labels,
+    // 2 black marks on the back.
+    int32_t mediatracking;
+    int32_t mediagap;            // gap or mark length in mm
+    // 1: CUPS's filters make the copies as pages (the PPD's cupsManualCopies
+    // True); 0: the filter prints each label page NumCopies times.
+    uint8_t manualcopies;
 } zilt_printer_option_t;
 
 // Where the page stands while it is rendered.

@@ -325,6 +325,8 @@ void get_options(zilt_dev_t *prt, char *opt)
         error_system("ppdOpenFile failed", unopened ? err : 0);
     }
     ppdMarkDefaults(ppd.get());
+    // Without cupsManualCopies True, CUPS leaves the copies to the filter.
+    o->manualcopies = ppd->manual_copies != 0 ? 1 : 0;
 
     const char *modelname = ppd->modelname;
     trace("\tget_options modelname:%s.\n", modelname != nullptr ? modelname : "(null)");

@@ -20,9 +20,9 @@
 //   end_job(dev);                                 // or nothing more when cancelled
 //   zilt_printer_dev_destroy(dev);
 //
-// A label job runs label_page_start / label_page_row / label_page_end once
-// between start_doc and end_job instead (the label class prints its first
-// page only, as the filter does).
+// A label job runs label_page_start / label_page_row / label_page_end for
+// each page between start_doc and end_job instead: every page is a label,
+// printed label_page_copies times.
 //
 // Output. Every byte for the printer goes to io->write; io->flush marks the
 // places where the filter flushes its standard output (after each band run,
@@ -74,10 +74,14 @@ void receipt_page_strip_done(zilt_dev_t *prt);
 // End the page (rows that never came are simply not printed).
 void receipt_page_end(zilt_dev_t *prt);
 
-// The label page (class bit ZILT_CLASS_TSPL): held whole, sent at its end as
+// A label page (class bit ZILT_CLASS_TSPL): held whole, sent at its end as
 // one TSPL bitmap with its setup and PRINT. Pages above 1000 x 8000 bytes
-// or of more than 1 bit a pixel are refused (fatal).
+// or of more than 1 bit a pixel are refused (fatal). Every page of a job is
+// read into the same memory.
 void label_page_start(zilt_dev_t *prt, unsigned bytes_per_line, unsigned height, unsigned bits_per_pixel);
+// Print the page in progress `copies` times (PRINT 1,n; 1 unless set; more
+// than 9999 is refused, fatal).
+void label_page_copies(zilt_dev_t *prt, unsigned copies);
 // Take the next row; ignored past the page's height.
 void label_page_row(zilt_dev_t *prt, const unsigned char *row);
 // Or the whole page buffer (*size bytes) to fill in one go.

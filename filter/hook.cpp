@@ -142,7 +142,8 @@ void receipt_start(zilt_dev_t *prt)
     keep_copy(prt);
 }
 
-// Label printers: the label stock, darkness and placement, then a clear image buffer.
+// Label printers: the label stock, darkness, media tracking and placement,
+// then a clear image buffer.
 void label_start(zilt_dev_t *prt)
 {
     const zilt_printer_option_t *o = prt->devoptions;
@@ -150,6 +151,8 @@ void label_start(zilt_dev_t *prt)
         printer_qav_set_page_size(prt);
     if (o->qavdensity >= 0)
         printer_qav_set_denisty(prt);
+    if (o->mediatracking >= 0)
+        printer_qav_set_media_tracking(prt);
     printer_qav_rotate(prt);
     printer_qav_set_reference(prt);
     printer_qav_set_offset(prt);

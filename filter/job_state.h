@@ -24,19 +24,29 @@ struct receipt_page_state {
     float cut_row = 0.0f;  // row the page cut falls before
 };
 
-// The label page, held whole until it is sent as one bitmap.
+// The label page in progress, held whole until it is sent as one bitmap.
 struct label_page_state {
     uint64_t wBytes = 0;
     uint64_t dHeight = 0;
     uint64_t rows = 0;      // rows given one at a time so far
     bool whole = false;     // the caller filled the buffer in one go
-    unsigned char *pixels = nullptr;          // the device's raster buffer or `own`
-    std::unique_ptr<unsigned char[]> own;     // a page larger than that buffer
+    unsigned copies = 1;    // labels printed of the page (PRINT 1,n)
+    unsigned char *pixels = nullptr;  // the device's raster buffer or the job's label buffer
+};
+
+// A buffer for label pages larger than the device's raster buffer, kept for
+// the whole job: every page is read into the same memory, so a job of many
+// pages holds one page at a time.
+struct label_buffer {
+    std::unique_ptr<unsigned char[]> bytes;
+    uint64_t size = 0;
 };
 
 struct zilt_job_state {
     receipt_page_state receipt;
     label_page_state label;
+    label_buffer label_memory;
+    bool label_stock_warned = false;  // the page larger than the label stock was told once
     int progress = -1;  // last percentage sent for the page in progress
     // Pages wider than the print head: the most dots of ink a row had
     // beyond it, and the widest such page in bytes, for one warning.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "option_table.h"
 #include "printer_class.h"
+#include "job_state.h"
 #include "util.h"
 
 namespace {
@@ -26,10 +28,29 @@ using cmd_buf = std::array<char, CMD_SIZE>;
 // Image bytes go to the printer in pieces of this size.
 constexpr size_t PIECE_SIZE = 255;
 
+// The stock the page-size option names, or nullptr when it names none.
+const zilt::options::label_size *chosen_stock(const zilt_printer_option_t *o)
+{
+    const auto &sizes = zilt::options::label_sizes;
+    if (o->qavpagesize < 0 || static_cast<size_t>(o->qavpagesize) >= sizes.size())
+        return nullptr;
+    return &sizes[static_cast<size_t>(o->qavpagesize)];
+}
+
+// Media tracking modes of `mediatracking`.
+constexpr int32_t MEDIA_CONTINUOUS = 0;
+constexpr int32_t MEDIA_GAP = 1;
+constexpr int32_t MEDIA_MARK = 2;
+
+// TSPL counts label lengths at 8 dots per millimetre; the raster comes at 203 dpi.
+constexpr long TSPL_DOTS_PER_MM = 8;
+constexpr double RASTER_DPI = 203.0;
+constexpr double MM_PER_INCH = 25.4;
+
 // Setup that goes ahead of the label bitmap: the label size follows the image.
 constexpr const char *bitmap_setup =
     "SIZE %ld mm, %ld mm\r\n"
-    " \t\tDIRECTION 0,0\r\n"
+    " \t\tDIRECTION %s\r\n"
     " \t\tREFERENCE %ld,%ld\r\n"
     " \t\tOFFSET 0 mm\r\n"
     " \t\tSET PEEL OFF\r\n"
@@ -74,63 +95,95 @@ int fixed_command(zilt_dev_t *prt, const char *start_trace, const char *text)
     return ZILT_SUCCESS;
 }
 
-// The part of the page that the label shifts keep, and where it lands.
-// A horizontal shift counts image bytes (8 dots, 1 mm), a vertical one
-// millimetres of 8 rows; a positive shift moves the image right or down and
-// drops what falls off the far side, a negative one drops the near side.
+// The label and the part of the page that goes on it. A horizontal shift
+// counts image bytes (8 dots, 1 mm), a vertical one millimetres of 8 rows; a
+// positive shift moves the image right or down and drops what falls off the
+// far side, a negative one drops the near side. The offsets move the
+// printer's reference point, and with it the whole image, right or down.
+// The label keeps its size whatever is dropped.
 struct label_area {
     long wLeft, wRight;  // bytes kept of every row
     long hTop, hBottom;  // rows kept
-    long sizeH;          // rows the label height is reckoned from
     long x, y;           // reference point in dots
+    long width_mm, height_mm;  // the label
     long width() const { return wRight - wLeft; }
     long height() const { return hBottom - hTop; }
-    bool empty() const { return width() <= 0 || height() <= 0; }
+    bool empty() const
+    {
+        return width() <= 0 || height() <= 0 || x >= width_mm * TSPL_DOTS_PER_MM || y >= height_mm * TSPL_DOTS_PER_MM;
+    }
 };
 
-// Work out the kept area of a page from the label shift options.
+// Millimetres of a length of raster rows at 203 dpi, to the nearest; a label
+// is at least 1 mm long, or the printer would take the SIZE as no label.
+long rows_to_mm(long rows)
+{
+    const long mm = std::lround(static_cast<double>(rows) * MM_PER_INCH / RASTER_DPI);
+    return std::max(1L, mm);
+}
+
+// Dots of a reference point offset option: millimetres when above 0, else none.
+// Offsets beyond any label are kept finite; the label then shows nothing.
+long offset_dots(int32_t mm)
+{
+    constexpr long MAX_OFFSET_MM = 10000;
+    return mm > 0 ? std::min(static_cast<long>(mm), MAX_OFFSET_MM) * TSPL_DOTS_PER_MM : 0;
+}
+
+// Work out the label, the kept area of a page and where it lands.
 label_area shifted_area(const zilt_printer_option_t *opt, long dwWidthBytes, long dwHeight)
 {
     const long h = opt->qavhorilength;
     const long v = opt->qavvertlength;
-    label_area a{0, dwWidthBytes, 0, dwHeight, dwHeight, 0, 0};
+    label_area a{0, dwWidthBytes, 0, dwHeight, 0, 0, dwWidthBytes, rows_to_mm(dwHeight)};
+    if (const zilt::options::label_size *stock = chosen_stock(opt)) {
+        a.width_mm = stock->width_mm;
+        a.height_mm = stock->height_mm;
+    }
     if (h < 0)
         a.wLeft = -h;
     else if (h > 0)
         a.wRight = dwWidthBytes - h;
-    if (v < 0) {
+    if (v < 0)
         a.hTop = 8 * -v;
-        a.sizeH = dwHeight - 8 * -v;
-    } else if (v > 0) {
+    else if (v > 0)
         a.hBottom = dwHeight - 8 * v;
-    }
-    a.x = h >= 1 ? 8 * h : 0;
-    a.y = v >= 1 ? 8 * v : 0;
+    a.x = (h >= 1 ? 8 * h : 0) + offset_dots(opt->qavhorioffset);
+    a.y = (v >= 1 ? 8 * v : 0) + offset_dots(opt->qavvertoffset);
     return a;
-}
-
-// Label height in millimetres at 8 rows per millimetre: one more when the
-// page reaches more than a millimetre past the kept rows.
-long label_height_mm(long sizeH, long dwHeight)
-{
-    float mm = static_cast<float>(sizeH) * 0.125f;
-    if (static_cast<float>(dwHeight) > (mm + 1.0f) / 0.125f)
-        mm += 1.0f;
-    return static_cast<long>(mm);
 }
 
 // Tell the scheduler log that the shifts left nothing of the page to print.
 void report_empty_area(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight)
 {
-    msgf(DBG, "label shift HoriLength %d, VertLength %d leaves nothing of the %ld x %ld page: no label sent",
-         prt->devoptions->qavhorilength, prt->devoptions->qavvertlength, dwWidthBytes, dwHeight);
+    const zilt_printer_option_t *o = prt->devoptions;
+    msgf(DBG, "label shift HoriLength %d, VertLength %d, offset HoriOffset %d, VertOffset %d leaves nothing of the %ld x %ld "
+              "page: no label sent",
+         o->qavhorilength, o->qavvertlength, o->qavhorioffset, o->qavvertoffset, dwWidthBytes, dwHeight);
+}
+
+// Tell the user, once a job, that the page is larger than the label stock
+// chosen for the queue: the printer prints the label's part of it.
+void warn_page_past_stock(zilt_dev_t *prt, long dwWidthBytes, long dwHeight, const label_area &a)
+{
+    const long page_h = std::lround(static_cast<double>(dwHeight) * MM_PER_INCH / RASTER_DPI);
+    if (chosen_stock(prt->devoptions) == nullptr || prt->job->label_stock_warned ||
+        (dwWidthBytes <= a.width_mm + 1 && page_h <= a.height_mm + 1))
+        return;
+    prt->job->label_stock_warned = true;
+    say("WARNING: the page is %ld x %ld mm, the label stock %ld x %ld mm (PageStandard): only the label's part of the "
+        "page is printed\n",
+        dwWidthBytes, page_h, a.width_mm, a.height_mm);
 }
 
 // Send the label setup and the BITMAP command that the image bytes follow.
-void send_bitmap_setup(const zilt_dev_t *prt, long dwWidthBytes, long dwHeight, const label_area &a)
+void send_bitmap_setup(const zilt_dev_t *prt, const label_area &a)
 {
-    int n = snprintf(bitmap_info, sizeof bitmap_info, bitmap_setup, dwWidthBytes, label_height_mm(a.sizeH, dwHeight),
-                     a.x, a.y, a.width(), a.height());
+    // DIRECTION 1 prints the label turned by 180 degrees. A queue without
+    // the rotation option (-1) prints it the normal way up.
+    const char *direction = prt->devoptions->qavturn > 0 ? "1,0" : "0,0";
+    int n = snprintf(bitmap_info, sizeof bitmap_info, bitmap_setup, a.width_mm, a.height_mm, direction, a.x, a.y,
+                     a.width(), a.height());
     printer_write(prt, bitmap_info, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof bitmap_info) - 1)));
 }
 
@@ -231,14 +284,41 @@ int printer_qav_set_page_size(zilt_dev_t *prt)
     trace("+printer_set_pagesize(qavpagesize:%d) start.\n", index);
     if (!speaks_tspl(prt->devoptions))
         return ZILT_SUCCESS;
-    const auto &sizes = zilt::options::label_sizes;
-    if (index < 0 || static_cast<size_t>(index) >= sizes.size()) {
+    const zilt::options::label_size *stock = chosen_stock(prt->devoptions);
+    if (stock == nullptr) {
         // No stock of that number: the printer keeps the size it has.
         trace("\tqavpagesize:%d is not in the page size table, no SIZE sent.\n", index);
         return ZILT_ERR_PARAM;
     }
-    const zilt::options::label_size &size = sizes[static_cast<size_t>(index)];
-    send_line(prt, format_line("SIZE %d mm,%d mm", size.width_mm, size.height_mm));
+    send_line(prt, format_line("SIZE %d mm,%d mm", stock->width_mm, stock->height_mm));
+    return ZILT_SUCCESS;
+}
+
+// Tell the printer how it finds the start of each label: the gap between
+// labels or the black mark under them, with its length, or no marks at all
+// (GAP 0,0). A wrong mode makes the printer skip labels or feed blank ones.
+int printer_qav_set_media_tracking(zilt_dev_t *prt)
+{
+    const zilt_printer_option_t *o = prt->devoptions;
+    trace("+printer_set_media_tracking(mediatracking:%d, mediagap:%d) start.\n", o->mediatracking, o->mediagap);
+    if (!speaks_tspl(prt->devoptions))
+        return ZILT_ERR_MODEL_TYPE;
+    const int32_t mode = o->mediatracking;
+    if (mode < 0)
+        return ZILT_SUCCESS;  // the printer's own setting
+    // TSPL takes gaps and marks of up to an inch.
+    constexpr int32_t MAX_GAP_MM = 25;
+    const bool marked = mode == MEDIA_GAP || mode == MEDIA_MARK;
+    if (mode > MEDIA_MARK || (marked && (o->mediagap < 0 || o->mediagap > MAX_GAP_MM))) {
+        say("WARNING: media tracking %d with a gap of %d mm is not one the printer takes (continuous, or a gap or "
+            "black mark of 0 to %d mm): the printer keeps its own\n",
+            mode, o->mediagap, MAX_GAP_MM);
+        return ZILT_ERR_PARAM;
+    }
+    size_t n = mode == MEDIA_CONTINUOUS ? format_line("GAP 0,0")
+               : mode == MEDIA_GAP      ? format_line("GAP %d mm,0 mm", o->mediagap)
+                                        : format_line("BLINE %d mm,0 mm", o->mediagap);
+    send_line(prt, n);
     return ZILT_SUCCESS;
 }
 
@@ -315,6 +395,18 @@ int printer_qav_print(zilt_dev_t *prt)
     return fixed_command(prt, "+printer_qav_print start.\n", "PRINT 1,1");
 }
 
+// Print the label in the image buffer `copies` times (PRINT 1,n).
+int printer_qav_print_copies(zilt_dev_t *prt, unsigned copies)
+{
+    if (copies <= 1)
+        return printer_qav_print(prt);
+    trace("+printer_qav_print start.\n");
+    if (!speaks_tspl(prt->devoptions))
+        return ZILT_ERR_MODEL_TYPE;
+    send_line(prt, format_line("PRINT 1,%u", copies));
+    return ZILT_SUCCESS;
+}
+
 // Send a whole label page as one bitmap with its own setup and print it.
 void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, long dwHeight)
 {
@@ -326,11 +418,12 @@ void print_tsc_bitmap(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, 
         report_empty_area(prt, dwWidthBytes, dwHeight);
         return;
     }
-    send_bitmap_setup(prt, dwWidthBytes, dwHeight, a);
+    warn_page_past_stock(prt, dwWidthBytes, dwHeight, a);
+    send_bitmap_setup(prt, a);
     invert_image(pData, static_cast<size_t>(dwWidthBytes) * static_cast<size_t>(dwHeight));
     send_area(prt, pData, dwWidthBytes, a);
-    // The only PRINT of the job: every PRINT prints the image buffer again.
-    printer_qav_print(prt);
+    // One PRINT a page: every PRINT prints the image buffer again.
+    printer_qav_print_copies(prt, prt->job->label.copies);
 }
 
 // Second form of the bitmap output: not inverted, sent row by row; returns 1.
@@ -342,7 +435,7 @@ int ztRenderingData(zilt_dev_t *prt, unsigned char *pData, long dwWidthBytes, lo
         report_empty_area(prt, dwWidthBytes, dwHeight);
         return 1;
     }
-    send_bitmap_setup(prt, dwWidthBytes, dwHeight, a);
+    send_bitmap_setup(prt, a);
     for (long row = a.hTop; row < a.hBottom; ++row)
         printer_write(prt, pData + row * dwWidthBytes + a.wLeft, static_cast<size_t>(a.width()));
     printer_qav_print(prt);

@@ -10,6 +10,9 @@
 
 // Select the label stock from the page-size table (SIZE).
 int printer_qav_set_page_size(zilt_dev_t *prt);
+// How the printer finds each label: GAP or BLINE with the gap or mark
+// length, GAP 0,0 for continuous stock; nothing for the printer's own setting.
+int printer_qav_set_media_tracking(zilt_dev_t *prt);
 // Set the print darkness (DENSITY).
 int printer_qav_set_denisty(zilt_dev_t *prt);
 // Set the print direction from the rotation option (DIRECTION).
@@ -32,6 +35,8 @@ int printer_qav_before_print(zilt_dev_t *prt);
 int printer_qav_feed(zilt_dev_t *prt);
 // Print the label in the image buffer once (PRINT 1,1).
 int printer_qav_print(zilt_dev_t *prt);
+// Print it `copies` times (PRINT 1,n; PRINT 1,1 for one or none).
+int printer_qav_print_copies(zilt_dev_t *prt, unsigned copies);
 
 // Send a whole label page as one bitmap with its own setup and print it;
 // pData (dwHeight rows of dwWidthBytes bytes, a set bit for a dot) is

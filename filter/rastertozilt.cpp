@@ -143,14 +143,19 @@ void receipt_pages(zilt_dev_t *prt, cups_raster_t *ras, const cups_page_header_t
     }
 }
 
-// Convert the first page of a label job; later pages are never read.
-void label_page(zilt_dev_t *prt, cups_raster_t *ras)
+// Print every page of a label job as its own label until the stream ends
+// or a cancel; the label in progress is always finished.
+void label_pages(zilt_dev_t *prt, cups_raster_t *ras)
 {
     cups_page_header_t header;
-    if (cupsRasterReadHeader(ras, &header)) {
+    int page = 0;
+    while (cupsRasterReadHeader(ras, &header) && !cancel_flag) {
+        ++page;
+        say("PAGE: %d %u\n", page, label_copies(prt, &header));
         progress_page_start(prt);
         qav_process_page(prt, &header, ras);
         progress_page_end(prt);
+        printer_flush(prt);
     }
 }
 
@@ -221,7 +226,7 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     if (receipt_class(prt->devoptions))
         receipt_pages(prt, job.ras, first, have_first);
     else if (label_class(prt->devoptions))
-        label_page(prt, job.ras);
+        label_pages(prt, job.ras);
     if (cancel_flag)
         msg(DBG, "Print job was cancelled");
     else

@@ -1,5 +1,5 @@
-// Label page processing: the one page of a label job goes to the printer
-// whole, as a single TSPL bitmap.
+// Label page processing: every page of a label job goes to the printer
+// whole, as a single TSPL bitmap with its own setup and PRINT.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -40,9 +40,30 @@ void check_label_pixels(unsigned bits_per_pixel)
     errorf("label page refused: cupsBitsPerPixel %u (label printers take 1-bit pixels)", bits_per_pixel);
 }
 
+// Most copies of one label page: CUPS's own limit of copies a job.
+constexpr unsigned LABEL_MAX_COPIES = 9999;
+
+// Memory for a page of `size` bytes: the device's raster buffer when it fits,
+// else the job's label buffer, grown only for a page larger than any before.
+unsigned char *page_memory(zilt_dev_t *prt, uint64_t size)
+{
+    if (size <= static_cast<uint64_t>(prt->rasdatabufsize))
+        return prt->rasdatabuf;
+    label_buffer &m = prt->job->label_memory;
+    if (size > m.size) {
+        m.bytes.reset();
+        m.size = 0;
+        m.bytes.reset(new (std::nothrow) unsigned char[size]);
+        if (!m.bytes)
+            error_system("Cannot allocate label page buffer", ENOMEM);
+        m.size = size;
+    }
+    return m.bytes.get();
+}
+
 }  // namespace
 
-// Start the one page of a label job: `height` rows of `bytes_per_line`
+// Start the next page of a label job: `height` rows of `bytes_per_line`
 // bytes, held whole until label_page_end sends it.
 void label_page_start(zilt_dev_t *prt, unsigned bytes_per_line, unsigned height, unsigned bits_per_pixel)
 {
@@ -61,14 +82,16 @@ void label_page_start(zilt_dev_t *prt, unsigned bytes_per_line, unsigned height,
     check_label_pixels(bits_per_pixel);
 
     // Both factors are bounded above, so the product cannot overflow.
-    const uint64_t size = st.wBytes * st.dHeight;
-    st.pixels = prt->rasdatabuf;
-    if (size > static_cast<uint64_t>(prt->rasdatabufsize)) {
-        st.own.reset(new (std::nothrow) unsigned char[size]);
-        if (!st.own)
-            error_system("Cannot allocate label page buffer", ENOMEM);
-        st.pixels = st.own.get();
-    }
+    st.pixels = page_memory(prt, st.wBytes * st.dHeight);
+}
+
+// Print the page in progress `copies` times (0 counts as 1).
+void label_page_copies(zilt_dev_t *prt, unsigned copies)
+{
+    zilt_engine_bind scope(&prt->io);
+    if (copies > LABEL_MAX_COPIES)
+        errorf("label page refused: %u copies (at most %u)", copies, LABEL_MAX_COPIES);
+    prt->job->label.copies = copies == 0 ? 1 : copies;
 }
 
 // The whole page buffer, for a caller that fills it in one go.
@@ -105,11 +128,25 @@ void label_page_end(zilt_dev_t *prt)
     st = label_page_state{};
 }
 
-// Convert the one page of a label job into a TSPL bitmap: the page is read
-// into its buffer with one request.
+// Copies the filter prints of a label page: those the page header asks
+// for when the queue's PPD leaves copies to the filter; none beyond the
+// page itself when CUPS's filters made them as pages.
+unsigned label_copies(const zilt_dev_t *prt, const cups_page_header_t *pheader)
+{
+    if (prt->devoptions->manualcopies)
+        return 1;
+    const unsigned copies = pheader->NumCopies == 0 ? 1 : pheader->NumCopies;
+    if (copies > LABEL_MAX_COPIES)
+        errorf("label page refused: NumCopies %u (at most %u copies of a label)", copies, LABEL_MAX_COPIES);
+    return copies;
+}
+
+// Convert one page of a label job into a TSPL bitmap: the page is read into
+// its buffer with one request.
 void qav_process_page(zilt_dev_t *prt, cups_page_header_t *pheader, cups_raster_t *ras)
 {
     label_page_start(prt, pheader->cupsBytesPerLine, pheader->cupsHeight, pheader->cupsBitsPerPixel);
+    label_page_copies(prt, label_copies(prt, pheader));
     size_t size = 0;
     unsigned char *page = label_page_pixels(prt, &size);
     errno = 0;  // a stream that simply ends leaves it so

@@ -73,12 +73,13 @@ void drive(zilt_dev_t *dev, const std::vector<pixel_page> &pages)
             receipt_page_end(dev);
             end_page(dev);
         }
-    } else if (!pages.empty()) {
-        const pixel_page &p = pages.front();  // a label job prints its first page only
-        label_page_start(dev, p.bytes_per_line, p.height, 1);
-        for (const std::string &row : p.rows)
-            label_page_row(dev, reinterpret_cast<const unsigned char *>(row.data()));
-        label_page_end(dev);
+    } else {
+        for (const pixel_page &p : pages) {
+            label_page_start(dev, p.bytes_per_line, p.height, 1);
+            for (const std::string &row : p.rows)
+                label_page_row(dev, reinterpret_cast<const unsigned char *>(row.data()));
+            label_page_end(dev);
+        }
     }
     end_job(dev);
 }
@@ -246,6 +247,41 @@ TEST(Engine, PageCutCountsOnlyThePaperFed)
     EXPECT_EQ(to_hex(print_on_rk310(every_page(ZILT_REDUCTION_BOTH), {page})),
               to_hex(bands(page, {{50, 22, 8}, {72, 24, 8}, {96, 24, 8}, {120, 24, 8}, {144, 24, 8}, {168, 1, 8}}) +
                      cut(0) + bands(page, {{169, 23, 8}, {192, 8, 8}}) + closing));
+}
+
+// A label job of another program: every page a label with its own PRINT,
+// copies as the printer's PRINT 1,n, the label turned and the media
+// tracking from the option record.
+TEST(Engine, LabelPagesCopiesAndSetupFromTheOptionRecord)
+{
+    captured got;
+    const zilt_engine_io io = capture_io(got, /*traced=*/false);
+    zilt_printer_option_t o;
+    ASSERT_EQ(zilt_engine_profile(&o, "ZILT KN239E", &io), ZILT_SUCCESS);
+    o.qavturn = 1;
+    o.mediatracking = 1;
+    o.mediagap = 3;
+    zilt_dev_t *dev = nullptr;
+    ASSERT_EQ(zilt_printer_dev_open(&o, &io, &dev), 0);
+    start_doc(dev);
+    const std::string row(100, '\x0F');
+    for (unsigned copies : {2u, 0u}) {
+        label_page_start(dev, 100, 80, 1);
+        label_page_copies(dev, copies);
+        for (int y = 0; y < 80; ++y)
+            label_page_row(dev, reinterpret_cast<const unsigned char *>(row.data()));
+        label_page_end(dev);
+    }
+    end_job(dev);
+    zilt_printer_dev_destroy(dev);
+
+    const std::string label = "SIZE 100 mm, 10 mm\r\n \t\tDIRECTION 1,0\r\n";
+    EXPECT_EQ(got.out.find("GAP 3 mm,0 mm\r\nDIRECTION 0,0\r\n"), 0u) << got.out.substr(0, 200);
+    const size_t first = got.out.find(label), second = got.out.rfind(label);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, second) << "two labels";
+    EXPECT_EQ(got.out.substr(second - 11, 11), "PRINT 1,2\r\n");
+    EXPECT_EQ(got.out.substr(got.out.size() - 11), "PRINT 1,1\r\n");
 }
 
 // Silenced channels stay silent: nothing reaches standard error or the

@@ -258,18 +258,19 @@ TEST_F(FilterTest, HeaderDumpShowsEveryFieldInItsOwnForm)
     EXPECT_EQ(r.err_lines[at + 41].rfind("INFO: ", 0), std::string::npos);
 }
 
-// A label printer takes one bitmap per job: only the first page is read.
-TEST_F(FilterTest, LabelJobConvertsItsFirstPageOnly)
+// A label printer takes one bitmap per page: every page is read, and each is
+// reported to the scheduler as a page of its own.
+TEST_F(FilterTest, LabelJobConvertsEveryPage)
 {
     job j = receipt_job(write_raster({receipt_page(576, 240), receipt_page(576, 240), receipt_page(576, 240)}));
     j.ppd = write_ppd(dir, "ZILT QAV447");
     result r = run_filter(j);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(dumped(r, "type"), "0x12020002");
-    EXPECT_TRUE(r.err_starting("PAGE:").empty());
+    EXPECT_EQ(r.err_starting("PAGE:"), (std::vector<std::string>{"PAGE: 1 1", "PAGE: 2 1", "PAGE: 3 1"}));
     EXPECT_TRUE(r.err_starting("INFO: AdvanceDistance:").empty());
     EXPECT_EQ(r.trace.find("+start_page"), std::string::npos);
-    EXPECT_EQ(count(r.trace, "DEBUG: process_page start.\n"), 1);
+    EXPECT_EQ(count(r.trace, "DEBUG: process_page start.\n"), 3);
     EXPECT_NE(r.trace.find("end_docing.\n"), std::string::npos);
 }
 

@@ -9,8 +9,7 @@ namespace {
 
 const std::string kProgress = "ATTR: job-media-progress=";
 
-// The progress values of each page, split at the "PAGE:" lines (label jobs,
-// which have none, come out as one page).
+// The progress values of each page, split at the "PAGE:" lines.
 std::vector<std::vector<int>> progress_by_page(const result &r)
 {
     std::vector<std::vector<int>> pages;
@@ -60,7 +59,7 @@ TEST_F(FilterTest, ACancelledJobEndsThePageItReportedOn)
     EXPECT_EQ(pages[0].back(), 100);
 }
 
-TEST_F(FilterTest, ALabelReportsProgressOnce)
+TEST_F(FilterTest, EveryLabelReportsItsProgress)
 {
     job j;
     j.ppd = write_ppd(dir, "ZILT KN239E");
@@ -68,7 +67,7 @@ TEST_F(FilterTest, ALabelReportsProgressOnce)
                             receipt_page(800, 400)});
     result r = run_filter(j);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(progress_by_page(r), (std::vector<std::vector<int>>{{0, 100}}));
+    EXPECT_EQ(progress_by_page(r), (std::vector<std::vector<int>>{{0, 100}, {0, 100}}));
 }
 
 }  // namespace

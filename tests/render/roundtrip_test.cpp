@@ -181,12 +181,12 @@ TEST(RoundTrip, BandsStayAtTheLeftAfterACentredLogo)
             ASSERT_EQ(pic.at(static_cast<int>(x), zilt::render::kLogoBoxHeight + static_cast<int>(y)), p.at(x, y)) << x << "," << y;
 }
 
-// Label jobs: page 1 only, as one bitmap, shifted by the label options.
-TEST(RoundTrip, LabelFirstPageWithShifts)
+// Label jobs: every page its own label, as one bitmap, shifted by the label options.
+TEST(RoundTrip, LabelPagesWithShifts)
 {
     std::mt19937 rng(99);
     const unsigned width = 848, height = 400;
-    Page first = random_page(width, height, rng), second = random_page(width, height, rng);
+    const Page pages[] = {random_page(width, height, rng), random_page(width, height, rng)};
     struct Shift {
         int h, v;  // HoriLength in bytes of 8 dots, VertLength in mm of 8 rows
     };
@@ -195,27 +195,31 @@ TEST(RoundTrip, LabelFirstPageWithShifts)
         std::string dir = zt::temp_dir();
         zt::job job;
         job.ppd = zt::write_ppd(dir, "ZILT KN239E", {{"HoriLength", std::to_string(sh.h)}, {"VertLength", std::to_string(sh.v)}});
-        job.input = zt::write_raster({to_raster(first), to_raster(second)});
+        job.input = zt::write_raster({to_raster(pages[0]), to_raster(pages[1])});
         zt::result r = zt::run_filter(job);
         ASSERT_EQ(r.status, 0) << r.err;
         auto d = decode(reinterpret_cast<const uint8_t *>(r.out.data()), r.out.size(), Printer{});
         ASSERT_TRUE(d.ok) << d.error;
         ASSERT_EQ(d.kind, StreamKind::Label);
-        ASSERT_EQ(d.pictures.size(), 1u) << "one label per job";
-        const Picture &pic = d.pictures[0];
-        EXPECT_EQ(pic.width, static_cast<int>(width));
-        // The part of the page sent: bytes [wl, wr) and rows [ht, hb); a
-        // positive shift also moves it right or down by what it drops.
-        int wl = sh.h < 0 ? -sh.h : 0, wr = static_cast<int>(width / 8) - (sh.h > 0 ? sh.h : 0);
-        int ht = sh.v < 0 ? -8 * sh.v : 0, hb = static_cast<int>(height) - (sh.v > 0 ? 8 * sh.v : 0);
-        int refx = sh.h > 0 ? 8 * sh.h : 0, refy = sh.v > 0 ? 8 * sh.v : 0;
-        for (int y = 0; y < pic.height; ++y)
-            for (int x = 0; x < pic.width; ++x) {
-                int sx = x - refx, sy = y - refy;
-                bool inside = sx >= 0 && sx < 8 * (wr - wl) && sy >= 0 && sy < hb - ht;
-                uint8_t want = inside ? first.at(static_cast<unsigned>(8 * wl + sx), static_cast<unsigned>(ht + sy)) : 0;
-                ASSERT_EQ(pic.at(x, y), want) << "dot " << x << "," << y;
-            }
+        ASSERT_EQ(d.pictures.size(), 2u) << "one label per page";
+        for (size_t i = 0; i < 2; ++i) {
+            const Picture &pic = d.pictures[i];
+            const Page &page = pages[i];
+            EXPECT_EQ(pic.width, static_cast<int>(width));
+            EXPECT_EQ(pic.height, 400) << "the label is the page's 50 mm, whatever the shift drops";
+            // The part of the page sent: bytes [wl, wr) and rows [ht, hb); a
+            // positive shift also moves it right or down by what it drops.
+            int wl = sh.h < 0 ? -sh.h : 0, wr = static_cast<int>(width / 8) - (sh.h > 0 ? sh.h : 0);
+            int ht = sh.v < 0 ? -8 * sh.v : 0, hb = static_cast<int>(height) - (sh.v > 0 ? 8 * sh.v : 0);
+            int refx = sh.h > 0 ? 8 * sh.h : 0, refy = sh.v > 0 ? 8 * sh.v : 0;
+            for (int y = 0; y < pic.height; ++y)
+                for (int x = 0; x < pic.width; ++x) {
+                    int sx = x - refx, sy = y - refy;
+                    bool inside = sx >= 0 && sx < 8 * (wr - wl) && sy >= 0 && sy < hb - ht;
+                    uint8_t want = inside ? page.at(static_cast<unsigned>(8 * wl + sx), static_cast<unsigned>(ht + sy)) : 0;
+                    ASSERT_EQ(pic.at(x, y), want) << "label " << i + 1 << " dot " << x << "," << y;
+                }
+        }
     }
 }
 
