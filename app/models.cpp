@@ -55,25 +55,18 @@ void receipt_media(model &m, int paper_mm)
     m.default_media = static_cast<int>(m.media.size()) - 1;
 }
 
-// The label stock of the option table that the head takes, else labels of
-// the head's width.
+// The label stock of the option table for the head's class.
 void label_media(model &m)
 {
-    double head_mm = m.width_dots / DPI * 25.4;
-    auto add = [&](int w, int h, bool is_default) {
-        std::string wh = std::to_string(w) + "x" + std::to_string(h) + "mm";
-        if (is_default)
+    const head_class head = head_class_of(m.width_dots);
+    for (const stock_label &s : stock_labels) {
+        if (s.head != head)
+            continue;
+        if (s.is_default)
             m.default_media = static_cast<int>(m.media.size());
-        m.media.push_back({"om_" + wh + "_" + wh, w * 100, h * 100});
-    };
-    for (const label_size &s : label_sizes)
-        if (s.width_mm <= head_mm)
-            add(s.width_mm, s.height_mm,
-                s.width_mm == default_label_size.width_mm && s.height_mm == default_label_size.height_mm);
-    if (!m.media.empty())
-        return;
-    for (int len : narrow_label_lengths_mm)
-        add(static_cast<int>(head_mm), len, len == default_narrow_label_length_mm);
+        m.media.push_back({std::string(s.pwg), static_cast<int>(std::lround(s.width_mm * 100)),
+                           static_cast<int>(std::lround(s.height_mm * 100))});
+    }
 }
 
 std::vector<model> build()

@@ -225,7 +225,7 @@ given_rows get_args_value(zilt_printer_option_t *pDevOptions, char *opt)
 
 // What the queue sets that the job left open: the closing action, and the
 // settings of an action the job asked for that the queue had not (the beep's
-// lengths, the logo's number, the feed and cut lengths).
+// lengths, the logo's number, the feed and cut lengths, the label gap).
 void take_queue_settings_the_job_left(ppd_file_t *ppd, zilt_printer_option_t *o, const given_rows &job)
 {
     for (size_t i = 0; i < opt::table.size(); ++i) {
@@ -239,7 +239,7 @@ void take_queue_settings_the_job_left(ppd_file_t *ppd, zilt_printer_option_t *o,
     }
     for (size_t i = 0; i < opt::table.size(); ++i) {
         const opt::option &row = opt::table[i];
-        if (row.when != opt::phase::before_job || job.test(i) || row.enabled_by.keyword.empty())
+        if (job.test(i) || row.enabled_by.keyword.empty())
             continue;
         const opt::option *gate = opt::find(row.enabled_by.keyword);
         if (queue_opens(ppd, row.enabled_by) || gate == nullptr || !row.enabled_by.open(gate->field.get(*o)))

@@ -90,11 +90,55 @@ struct label_size {
 };
 constexpr std::array<label_size, 13> label_sizes{{{100, 100}, {100, 113}, {100, 149}, {100, 150}, {100, 170}, {100, 180}, {100, 190},
                                                   {100, 201}, {100, 203}, {100, 250}, {100, 280}, {100, 290}, {105, 80}}};
-// The size shipped label PPDs default to where the head takes it.
-constexpr label_size default_label_size{100, 150};
-// Labels of the head's width offered where the head is narrower than the stock above.
-constexpr std::array<int, 6> narrow_label_lengths_mm{30, 40, 50, 60, 80, 100};
-constexpr int default_narrow_label_length_mm = 40;
+
+// Does a head of `width_dots` take a stock of the SIZE table?
+constexpr bool head_takes_a_size_of_the_table(int width_dots)
+{
+    for (const label_size &s : label_sizes)
+        if (s.width_mm * 8 <= width_dots)
+            return true;
+    return false;
+}
+
+// Label stock people buy, offered as page sizes by the class of the print
+// head: 4-inch heads take shipping labels, 72 mm heads the small labels of
+// the 80 mm class, narrower heads those of the 58 mm class. The names are
+// CUPS's PPD names of the standard sizes (4x6 is PWG's na_index-4x6_4x6in;
+// "60x40mm" reads as custom_60x40mm_60x40mm), so IPP media names and
+// `-o media=` find them.
+enum class head_class : uint8_t { mm58, mm72, in4 };
+constexpr head_class head_class_of(int width_dots)
+{
+    return width_dots >= 100 * 8 ? head_class::in4 : width_dots >= 70 * 8 ? head_class::mm72 : head_class::mm58;
+}
+struct stock_label {
+    head_class head;
+    std::string_view name, words;
+    std::string_view pwg;  // the PWG media name, for IPP (the printer application)
+    double width_mm, height_mm;
+    bool is_default = false;  // the page size of a new queue
+};
+inline constexpr stock_label stock_labels[] = {
+    {head_class::in4, "4x6", "4 x 6 in", "na_index-4x6_4x6in", 101.6, 152.4},
+    {head_class::in4, "4x4", "4 x 4 in", "oe_4x4-label_4x4in", 101.6, 101.6},
+    {head_class::in4, "100x150mm", "100 x 150 mm", "om_100x150mm_100x150mm", 100, 150, true},
+    {head_class::in4, "100x100mm", "100 x 100 mm", "om_100x100mm_100x100mm", 100, 100},
+    {head_class::in4, "100x50mm", "100 x 50 mm", "om_100x50mm_100x50mm", 100, 50},
+    {head_class::mm72, "70x50mm", "70 x 50 mm", "om_70x50mm_70x50mm", 70, 50},
+    {head_class::mm72, "70x40mm", "70 x 40 mm", "om_70x40mm_70x40mm", 70, 40},
+    {head_class::mm72, "60x40mm", "60 x 40 mm", "om_60x40mm_60x40mm", 60, 40, true},
+    {head_class::mm72, "60x30mm", "60 x 30 mm", "om_60x30mm_60x30mm", 60, 30},
+    {head_class::mm72, "50x30mm", "50 x 30 mm", "om_50x30mm_50x30mm", 50, 30},
+    {head_class::mm72, "50x25mm", "50 x 25 mm", "om_50x25mm_50x25mm", 50, 25},
+    {head_class::mm72, "40x30mm", "40 x 30 mm", "om_40x30mm_40x30mm", 40, 30},
+    {head_class::mm72, "40x20mm", "40 x 20 mm", "om_40x20mm_40x20mm", 40, 20},
+    {head_class::mm58, "50x30mm", "50 x 30 mm", "om_50x30mm_50x30mm", 50, 30, true},
+    {head_class::mm58, "40x30mm", "40 x 30 mm", "om_40x30mm_40x30mm", 40, 30},
+    {head_class::mm58, "40x20mm", "40 x 20 mm", "om_40x20mm_40x20mm", 40, 20},
+};
+// Custom label sizes: from 10 x 10 mm up to the head's width and this length.
+constexpr double custom_label_min_mm = 10;
+constexpr double custom_label_max_length_mm = 300;
 
 // Receipt roll lengths offered as page sizes, and the long receipt, which is
 // also the longest custom page. The long receipt is the default page: the
@@ -216,11 +260,8 @@ enum class shown_on : uint8_t {
     receipt_with_drawer,
     ticket_board,
     label,
+    label_with_stock_sizes,  // a label printer whose head takes a stock of the SIZE table
     nowhere,  // read when a PPD or job has it, never offered: no step uses it
-    // Read like the others, but not offered yet: the label's own setup ahead
-    // of its bitmap overrides what they send, so no choice would change the
-    // label. Shown as soon as the label path honours them.
-    label_not_yet,
 };
 
 // How a numbered choice is put in words.
@@ -310,6 +351,9 @@ inline constexpr named_choice alignments[] = {{1, "Left"}, {2, "Centre"}, {3, "R
 inline constexpr named_choice blank_end[] = {{0, "Skip"}, {1, "Feed"}};
 inline constexpr named_choice ticket_positioning[] = {{0, "Off"}, {1, "Next ticket after each page"}};
 inline constexpr named_choice orientations[] = {{0, "Normal"}, {1, "Turned 180 degrees"}};
+inline constexpr named_choice as_the_page[] = {{-1, "As the page"}};
+inline constexpr named_choice no_offset[] = {{-1, "None"}};
+inline constexpr named_choice media_tracking[] = {{-1, "Printer setting"}, {1, "Gaps between labels"}, {2, "Black marks"}, {0, "Continuous"}};
 inline constexpr named_choice nothing[] = {{0, "None"}};
 inline constexpr named_choice paper_reductions[] = {{ZILT_REDUCTION_NONE, "None (feed it all)", needs::nothing, "None"},
                                                     {ZILT_REDUCTION_TOP, "At the top", needs::nothing, "Top"},
@@ -323,6 +367,7 @@ constexpr gate with_logo{"PrintLogo", 0};
 constexpr gate with_beep{"BeepControl", 0};
 constexpr gate with_feed{"Formfeed", 1u << 1};
 constexpr gate with_cut{"Formfeed", (1u << 2) | (1u << 3)};
+constexpr gate with_gaps_or_marks{"MediaTracking", (1u << 1) | (1u << 2)};
 
 constexpr std::string_view GENERAL = "General/General";
 constexpr std::string_view PAPER = "Paper/Paper Handling";
@@ -334,7 +379,7 @@ constexpr std::string_view LABEL = "Label/Label";
 // Every option the filter reads, in the order a PPD shows them. Keywords,
 // choice values and fields are what existing queues, job scripts and the
 // option dump know; only the words are for people.
-inline constexpr std::array<option, 26> table{{
+inline constexpr std::array<option, 28> table{{
     // clang-format off
     {.keyword = "speed", .field = &zpo::speed, .read = reader::number, .from = source::queue_and_job, .rule = take::always,
      .when = phase::before_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::receipt, .group = GENERAL,
@@ -407,18 +452,26 @@ inline constexpr std::array<option, 26> table{{
      .default_value = 0},
     {.keyword = "PageStandard", .field = &zpo::qavpagesize, .read = reader::number, .from = source::queue_and_job,
      .rule = take::present, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Label Size Sent to the Printer", .about = "label size sent ahead of the label", .named = printer_setting,
+     .shown = shown_on::label_with_stock_sizes, .group = LABEL, .words = "Label Size Sent to the Printer", .about = "the label stock loaded, when it is not the page size: sent ahead of the labels and as each label's size; a larger page is printed as far as the label goes", .named = as_the_page,
      .first = 0, .last = static_cast<int32_t>(label_sizes.size()) - 1, .units = unit::label_size, .default_value = -1},
+    {.keyword = "MediaTracking", .field = &zpo::mediatracking, .read = reader::number, .from = source::queue_and_job,
+     .rule = take::present, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
+     .group = LABEL, .words = "Media Tracking", .about = "how the printer finds each label: the gaps between labels (GAP), black marks on the back (BLINE) or none on continuous stock; Printer setting sends none", .named = media_tracking,
+     .default_value = -1, .newer = true},
+    {.keyword = "MediaGap", .field = &zpo::mediagap, .read = reader::number, .from = source::queue_and_job, .rule = take::present,
+     .when = phase::after_job, .enabled_by = with_gaps_or_marks, .effect = job_effect::none, .shown = shown_on::label,
+     .group = LABEL, .words = "Gap or Mark Length (with gaps or marks)", .about = "length of the gap between labels or of the black mark", .first = 1, .last = 6,
+     .units = unit::millimetres, .default_value = 2, .newer = true},
     {.keyword = "HoriOffset", .field = &zpo::qavhorioffset, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Horizontal Offset", .about = "the printer's horizontal reference point", .named = printer_setting, .first = 0,
+     .shown = shown_on::label, .group = LABEL, .words = "Horizontal Offset", .about = "move the printer's reference point, and the whole picture with it, right", .named = no_offset, .first = 1,
      .last = 5, .units = unit::millimetres, .default_value = -1},
     {.keyword = "HoriLength", .field = &zpo::qavhorilength, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
      .group = LABEL, .words = "Horizontal Shift", .about = "move the label picture right, or crop its left edge", .first = -5, .last = 5, .units = unit::shift_x, .default_value = 0},
     {.keyword = "VertOffset", .field = &zpo::qavvertoffset, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Vertical Offset", .about = "the printer's vertical reference point", .named = printer_setting, .first = 0,
+     .shown = shown_on::label, .group = LABEL, .words = "Vertical Offset", .about = "move the printer's reference point, and the whole picture with it, down", .named = no_offset, .first = 1,
      .last = 5, .units = unit::millimetres, .default_value = -1},
     {.keyword = "VertLength", .field = &zpo::qavvertlength, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none, .shown = shown_on::label,
@@ -429,7 +482,7 @@ inline constexpr std::array<option, 26> table{{
      .default_value = -1},
     {.keyword = "PrintRotate", .field = &zpo::qavturn, .read = reader::number, .from = source::queue_and_job,
      .rule = take::always, .when = phase::after_job, .enabled_by = {}, .effect = job_effect::none,
-     .shown = shown_on::label_not_yet, .group = LABEL, .words = "Orientation", .about = "turn the label by 180 degrees", .named = orientations, .default_value = 0},
+     .shown = shown_on::label, .group = LABEL, .words = "Orientation", .about = "turn the label by 180 degrees", .named = orientations, .default_value = 0},
     // clang-format on
 }};
 
@@ -452,7 +505,7 @@ inline const option *find(std::string_view keyword)
 // Keywords match exactly, and every option a row depends on has a row.
 static_assert(index_of("Formfeed") >= 0 && index_of("formfeed") < 0);
 static_assert(index_of(with_logo.keyword) >= 0 && index_of(with_beep.keyword) >= 0 && index_of(with_feed.keyword) >= 0 &&
-              index_of(with_cut.keyword) >= 0);
+              index_of(with_cut.keyword) >= 0 && index_of(with_gaps_or_marks.keyword) >= 0);
 
 // Does the shipped PPD of a model show the option?
 constexpr bool shown(const option &o, const model_caps &c)
@@ -470,8 +523,9 @@ constexpr bool shown(const option &o, const model_caps &c)
         return !c.label && c.ticket_board;
     case shown_on::label:
         return c.label;
+    case shown_on::label_with_stock_sizes:
+        return c.label && head_takes_a_size_of_the_table(c.width_dots);
     case shown_on::nowhere:
-    case shown_on::label_not_yet:
         return false;
     }
     return false;

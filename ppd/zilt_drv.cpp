@@ -64,26 +64,17 @@ void receipt_media(std::FILE *out, const printer &p)
                  num(w).c_str(), num(opt::long_receipt_mm * MM).c_str());
 }
 
-// The label sizes the head can take, and custom labels.
+// The label stock people buy for the head's class, and custom labels up to
+// the head's width.
 void label_media(std::FILE *out, const printer &p)
 {
-    bool any = false;
-    const int head_mm = p.row->width / 8;
-    for (const opt::label_size &s : opt::label_sizes) {
-        if (s.width_mm > head_mm)
-            continue;
-        std::string name = std::to_string(s.width_mm) + "x" + std::to_string(s.height_mm) + "mm";
-        media(out, s.width_mm == opt::default_label_size.width_mm && s.height_mm == opt::default_label_size.height_mm, name,
-              std::to_string(s.width_mm) + " x " + std::to_string(s.height_mm) + " mm", s.width_mm * MM, s.height_mm * MM);
-        any = true;
-    }
-    // A head narrower than the standard labels: labels of the head's width.
-    if (!any)
-        for (int len : opt::narrow_label_lengths_mm)
-            media(out, len == opt::default_narrow_label_length_mm, std::to_string(head_mm) + "x" + std::to_string(len) + "mm",
-                  std::to_string(head_mm) + " x " + std::to_string(len) + " mm", head_mm * MM, len * MM);
-    std::fprintf(out, "  VariablePaperSize Yes\n  MinSize %s %s\n  MaxSize %s %s\n", num(20 * MM).c_str(), num(10 * MM).c_str(),
-                 num(p.row->width * 72.0 / DPI).c_str(), num(300 * MM).c_str());
+    const opt::head_class head = opt::head_class_of(p.row->width);
+    for (const opt::stock_label &s : opt::stock_labels)
+        if (s.head == head)
+            media(out, s.is_default, std::string(s.name), std::string(s.words), s.width_mm * MM, s.height_mm * MM);
+    std::fprintf(out, "  VariablePaperSize Yes\n  MinSize %s %s\n  MaxSize %s %s\n", num(opt::custom_label_min_mm * MM).c_str(),
+                 num(opt::custom_label_min_mm * MM).c_str(), num(p.row->width * 72.0 / DPI).c_str(),
+                 num(opt::custom_label_max_length_mm * MM).c_str());
 }
 
 // The option table's options that the model has, group by group.

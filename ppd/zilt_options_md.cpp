@@ -50,12 +50,16 @@ std::string offered_on(const opt::option &o)
         return "the ticket board (WL947)";
     case opt::shown_on::label:
         return "all";
+    case opt::shown_on::label_with_stock_sizes:
+        return "heads that take 100 mm labels";
     case opt::shown_on::nowhere:
-    case opt::shown_on::label_not_yet:
         break;
     }
     return "not offered";
 }
+
+bool label_option(const opt::option &o) { return o.group == opt::LABEL; }
+bool offered(const opt::option &o) { return o.shown != opt::shown_on::nowhere; }
 
 // The choices in words; numbered ones as a range.
 std::string choices(const opt::option &o)
@@ -70,7 +74,7 @@ std::string choices(const opt::option &o)
             item += " (where the cutter's distance is known)";
         add(item);
     }
-    const opt::model_caps c = all_of(o.shown == opt::shown_on::label || o.shown == opt::shown_on::label_not_yet);
+    const opt::model_caps c = all_of(label_option(o));
     for (int i = 0; i < o.listed_count; ++i)
         add(code(std::to_string(o.listed[i])) + " " + opt::numbered_words(o, o.listed[i], c));
     if (o.first <= o.last) {
@@ -104,8 +108,6 @@ std::string acts(const opt::option &o)
     return "with " + code(gate->keyword) + " " + s;
 }
 
-bool label_option(const opt::option &o) { return o.shown == opt::shown_on::label || o.shown == opt::shown_on::label_not_yet; }
-bool offered(const opt::option &o) { return o.shown != opt::shown_on::nowhere && o.shown != opt::shown_on::label_not_yet; }
 
 // A table of the options a test picks.
 template <class Pick>
@@ -168,6 +170,27 @@ void feed_rows(std::FILE *out)
     }
 }
 
+// The label stock offered as page sizes, by head.
+void stock_rows(std::FILE *out)
+{
+    std::fprintf(out, "| Print head | Page sizes (default in bold) |\n| --- | --- |\n");
+    const std::pair<opt::head_class, const char *> heads[] = {
+        {opt::head_class::in4, "100 mm and more (KN239E, KN239F)"},
+        {opt::head_class::mm72, "70 to 99 mm (QAV447)"},
+        {opt::head_class::mm58, "narrower"},
+    };
+    for (const auto &[head, text] : heads) {
+        std::string sizes;
+        for (const opt::stock_label &s : opt::stock_labels) {
+            if (s.head != head)
+                continue;
+            std::string item = code(s.name) + " " + std::string(s.words);
+            sizes += (sizes.empty() ? "" : ", ") + (s.is_default ? "**" + item + "**" : item);
+        }
+        std::fprintf(out, "| %s | %s |\n", text, sizes.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -208,12 +231,19 @@ int main(int argc, char **argv)
                       "`PageSize` offers the model's roll widths with lengths and a long receipt; a receipt ends after\n"
                       "its last printed row whatever the length.\n\n"
                       "## Label printers\n\n"
-                      "A label job prints its first page as one label. `PageSize` offers the label sizes the head takes.\n\n");
+                      "Every page of a label job is a label of its own, as long and as wide as the page (to the\n"
+                      "nearest millimetre), unless `PageStandard` names the label stock loaded. Copies: the shipped\n"
+                      "PPDs let CUPS make them as pages, so `lp -n 3` prints each label three times; a queue whose\n"
+                      "PPD leaves copies to the printer gets them as the printer's own `PRINT 1,n`.\n\n"
+                      "`PageSize` offers the label stock people buy for the model's head, each size once, under\n"
+                      "CUPS's standard names (`4x6` is PWG's `na_index-4x6_4x6in`), and custom sizes from 10 x 10 mm\n"
+                      "up to the head's width and 300 mm:\n\n");
+    stock_rows(out);
+    std::fprintf(out, "\n");
     option_rows(out, true, [](const opt::option &o) { return offered(o) && label_option(o); });
     std::fprintf(out, "\n## Read, not offered\n\n"
                       "A PPD or a job may still give these, as older queues and scripts do, but the shipped PPDs do not\n"
-                      "offer them: no choice of theirs changes the paper. No printer command uses `backfeed`; the label's\n"
-                      "page size, orientation and offsets are overridden by the setup sent with the label's bitmap.\n\n");
+                      "offer them: no choice of theirs changes the paper. No printer command uses `backfeed`.\n\n");
     option_rows(out, false, [](const opt::option &o) { return !offered(o); });
     std::fprintf(out, "\n");
     if (out != stdout && std::fclose(out) != 0) {

@@ -33,7 +33,7 @@ TEST(models, one_driver_per_catalogue_identity)
              row{"zilt-glevv-e", "ZILT GLEVV-E 58 mm receipt printer", "om_roll-58mm_48.05x3000mm", false, false, true},
              row{"dovrek-gx12", "DOVREK GX12 80 mm receipt control board", "om_roll-80mm_72.08x3000mm", false, true, true},
              row{"zilt-kn239e", "ZILT KN239E 106 mm label printer", "om_100x150mm_100x150mm", true, false, false},
-             row{"zilt-qav447", "ZILT QAV447 72 mm label printer", "om_72x40mm_72x40mm", true, false, false},
+             row{"zilt-qav447", "ZILT QAV447 72 mm label printer", "om_60x40mm_60x40mm", true, false, false},
          }) {
         const zilt::app::model *m = find_model(r.driver);
         ASSERT_NE(m, nullptr) << r.driver;

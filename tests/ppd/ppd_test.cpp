@@ -5,6 +5,7 @@
 
 #include "option_table.h"
 
+#include <cups/cups.h>
 #include <cups/ppd.h>
 #include <gtest/gtest.h>
 
@@ -233,31 +234,46 @@ TEST(Ppd, MediaFitThePrintHead)
     }
 }
 
+// A label printer offers the stock people buy for its head, each size once,
+// under the name CUPS gives that size (so IPP media names and -o media= find
+// it), and custom sizes up to the head's width.
 TEST(Ppd, LabelSizesOfTheLabelPrinters)
 {
+    int label_ppds = 0;
     for (const Loaded &l : ppds()) {
         if (!l.model || !label_class(*l.model))
             continue;
+        ++label_ppds;
         SCOPED_TRACE(l.file);
         ppd_file_t *ppd = l.ppd.get();
-        const int head_mm = l.model->width / 8;
-        int offered = 0;
-        for (const opt::label_size &size : opt::label_sizes) {
-            std::string name = std::to_string(size.width_mm) + "x" + std::to_string(size.height_mm) + "mm";
-            ppd_size_t *s = ppdPageSize(ppd, name.c_str());
-            EXPECT_EQ(s != nullptr, size.width_mm <= head_mm) << name;
-            if (s == nullptr)
+        const opt::head_class head = opt::head_class_of(l.model->width);
+        std::vector<std::string> want, got;
+        for (const opt::stock_label &s : opt::stock_labels) {
+            if (s.head != head)
                 continue;
-            ++offered;
-            EXPECT_NEAR(s->width, size.width_mm * 72.0 / 25.4, 0.01);
-            EXPECT_NEAR(s->length, size.height_mm * 72.0 / 25.4, 0.01);
+            want.emplace_back(s.name);
+            ppd_size_t *size = ppdPageSize(ppd, std::string(s.name).c_str());
+            ASSERT_NE(size, nullptr) << s.name;
+            EXPECT_NEAR(size->width, s.width_mm * 72.0 / 25.4, 0.01) << s.name;
+            EXPECT_NEAR(size->length, s.height_mm * 72.0 / 25.4, 0.01) << s.name;
+            // CUPS reads the PPD name and the PWG name as this size.
+            for (pwg_media_t *pwg : {pwgMediaForPPD(size->name), pwgMediaForPWG(std::string(s.pwg).c_str())}) {
+                ASSERT_NE(pwg, nullptr) << s.name;
+                EXPECT_NEAR(pwg->width, s.width_mm * 100, 10) << s.name << " is " << pwg->pwg;
+                EXPECT_NEAR(pwg->length, s.height_mm * 100, 10) << s.name << " is " << pwg->pwg;
+            }
+            if (s.is_default) {
+                EXPECT_STREQ(ppdPageSize(ppd, nullptr)->name, size->name);
+            }
         }
-        if (offered > 0) {
-            EXPECT_STREQ(ppdPageSize(ppd, nullptr)->name, "100x150mm");
-        } else {
-            EXPECT_EQ(ppdPageSize(ppd, nullptr)->width, ppd->sizes[0].width) << "labels of the head's width";
-        }
+        for (int i = 0; i < ppd->num_sizes; ++i)
+            if (std::strcmp(ppd->sizes[i].name, "Custom") != 0)
+                got.emplace_back(ppd->sizes[i].name);
+        EXPECT_EQ(got, want) << "the stock of the head's class, each once";
+        EXPECT_NEAR(ppd->custom_max[0], l.model->width * 72.0 / 203.0, 0.01);
+        EXPECT_NEAR(ppd->custom_min[0], 10 * 72.0 / 25.4, 0.01);
     }
+    EXPECT_EQ(label_ppds, 3);
 }
 
 } // namespace
