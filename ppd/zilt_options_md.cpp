@@ -233,8 +233,9 @@ int main(int argc, char **argv)
                       "## Label printers\n\n"
                       "Every page of a label job is a label of its own, as long and as wide as the page (to the\n"
                       "nearest millimetre), unless `PageStandard` names the label stock loaded. Copies: the shipped\n"
-                      "PPDs let CUPS make them as pages, so `lp -n 3` prints each label three times; a queue whose\n"
-                      "PPD leaves copies to the printer gets them as the printer's own `PRINT 1,n`.\n\n"
+                      "PPDs let CUPS make them as pages, so `lp -n 3` prints each label three times (each page's\n"
+                      "copies one after another, or the whole document again and again with `-o collate=true`); a\n"
+                      "queue whose PPD leaves copies to the printer gets them as the printer's own `PRINT 1,n`.\n\n"
                       "`PageSize` offers the label stock people buy for the model's head, each size once, under\n"
                       "CUPS's standard names (`4x6` is PWG's `na_index-4x6_4x6in`), and custom sizes from 10 x 10 mm\n"
                       "up to the head's width and 300 mm:\n\n");

@@ -1,6 +1,6 @@
-# Receipts from real documents: PDFs, text and PNG made at test time with
-# ghostscript, printed through CUPS's own filters and a private cupsd, the
-# paper measured on the decoder's picture.
+# Receipts and labels from real documents: PDFs, text and PNG made at test
+# time with ghostscript, printed through CUPS's own filters and a private
+# cupsd, the paper measured on the decoder's pictures.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZILT_SCENARIO_ZBAR REQUIRED IMPORTED_TARGET zbar)
 find_path(ZILT_ZINT_INCLUDE zint.h)
@@ -8,7 +8,7 @@ find_library(ZILT_ZINT_LIBRARY zint)
 if(NOT ZILT_ZINT_INCLUDE OR NOT ZILT_ZINT_LIBRARY)
   message(FATAL_ERROR "libzint not found: run scripts/install-deps.sh (libzint-dev)")
 endif()
-set(ZILT_SCENARIO_TESTS scenario_test.cpp documents.cpp paper.cpp)
+set(ZILT_SCENARIO_TESTS scenario_test.cpp documents.cpp paper.cpp label_scenario_test.cpp labels.cpp printing.cpp)
 zilt_check_listed(${CMAKE_CURRENT_SOURCE_DIR}/scenario "*.cpp" ${ZILT_SCENARIO_TESTS})
 list(TRANSFORM ZILT_SCENARIO_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/scenario/)
 add_executable(zilt_scenario_tests ${ZILT_SCENARIO_TESTS}

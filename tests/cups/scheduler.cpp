@@ -227,20 +227,35 @@ int scheduler::submit(const std::vector<std::string> &argv, std::string *lp_outp
     return dash == std::string::npos ? 0 : std::atoi(r.out.c_str() + dash + 1);
 }
 
-ipp_jstate_t scheduler::job_state(int id) const
+namespace {
+
+// An integer or enum attribute of a job; `none` without it.
+int job_integer(const std::string &socket, int id, const char *name, ipp_tag_t tag, int none)
 {
-    connection c(socket_);
+    connection c(socket);
     if (c.http == nullptr)
-        return static_cast<ipp_jstate_t>(0);
+        return none;
     ipp_t *req = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
                  ("ipp://localhost/jobs/" + std::to_string(id)).c_str());
     ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ipp_t *resp = cupsDoRequest(c.http, req, "/");
-    ipp_attribute_t *a = resp != nullptr ? ippFindAttribute(resp, "job-state", IPP_TAG_ENUM) : nullptr;
-    ipp_jstate_t state = a != nullptr ? static_cast<ipp_jstate_t>(ippGetInteger(a, 0)) : static_cast<ipp_jstate_t>(0);
+    ipp_attribute_t *a = resp != nullptr ? ippFindAttribute(resp, name, tag) : nullptr;
+    int v = a != nullptr ? ippGetInteger(a, 0) : none;
     ippDelete(resp);
-    return state;
+    return v;
+}
+
+}  // namespace
+
+ipp_jstate_t scheduler::job_state(int id) const
+{
+    return static_cast<ipp_jstate_t>(job_integer(socket_, id, "job-state", IPP_TAG_ENUM, 0));
+}
+
+int scheduler::job_impressions(int id) const
+{
+    return job_integer(socket_, id, "job-impressions-completed", IPP_TAG_INTEGER, -1);
 }
 
 ipp_jstate_t scheduler::wait_job(int id, int timeout_s) const

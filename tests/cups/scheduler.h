@@ -59,6 +59,8 @@ public:
     // printer stops); returns its job-state.
     ipp_jstate_t wait_job(int id, int timeout_s = 60) const;
     ipp_jstate_t job_state(int id) const;
+    // Pages the scheduler counted for the job (job-impressions-completed); -1 without the attribute.
+    int job_impressions(int id) const;
     printer_status printer(const std::string &name) const;
     // The scheduler's error log so far.
     std::string error_log() const;
