@@ -19,6 +19,7 @@ bool receipt(const model &m) { return !m.label; }
 bool has_cutter(const model &m) { return m.cutter; }
 bool has_drawer(const model &m) { return m.drawer; }
 bool has_beeper(const model &m) { return m.beeper; }
+bool label(const model &m) { return m.label; }
 
 // Speed levels (1 slowest to 9 fastest) for draft and high print quality.
 constexpr int draft_speed = 9;
@@ -103,6 +104,7 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
             s.stock = doc_settings::tracking::gap;
             break;
         }
+        s.turn = job_option(job, o, "zilt-direction") == "turned";
         return s;
     }
     int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
@@ -143,9 +145,10 @@ bool rstartjob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
     d->settings = settings_for(job, options, *m);
     d->pages_per_copy = options->num_pages;
     // PAPPL sends every copy's pages; the engine prints a receipt's copies
-    // from the first, so that they come apart with a cut each. Labels print
-    // every page they are sent.
-    if (!m->label && d->pages_per_copy > 0)
+    // from the first, so that they come apart with a cut each, and a
+    // one-page label's with PRINT 1,n. Copies of a longer label job stay
+    // PAPPL's, collated.
+    if (d->pages_per_copy > 0 && (!m->label || d->pages_per_copy == 1))
         d->settings.copies = static_cast<unsigned>(std::max(1, options->copies));
     papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "copies %u of %u pages, density %d, formfeed %d", d->settings.copies,
                 d->pages_per_copy, d->settings.density, d->settings.formfeed);
@@ -257,6 +260,7 @@ const std::vector<vendor_option> &vendor_options()
         {"zilt-beep", when, 0, 0, "never", has_beeper},
         {"zilt-logo", when, 0, 0, "never", receipt},
         {"zilt-logo-number", {}, 0, 9, "0", receipt},
+        {"zilt-direction", {"normal", "turned"}, 0, 0, "normal", label},
     };
     return table;
 }

@@ -25,6 +25,22 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
         return false;
     if (m.label) {
         o->qavdensity = s.density;
+        o->qavturn = s.turn ? 1 : 0;
+        // The 2 mm gap or mark of the common stock (the engine's default).
+        switch (s.stock) {
+        case doc_settings::tracking::gap:
+            o->mediatracking = 1;
+            break;
+        case doc_settings::tracking::mark:
+            o->mediatracking = 2;
+            break;
+        case doc_settings::tracking::continuous:
+            o->mediatracking = 0;
+            break;
+        case doc_settings::tracking::none:
+            break;
+        }
+        o->manualcopies = 0; // the copies are the engine's: PRINT 1,n
         return true;
     }
     // A receipt starts at its first printed row and ends after its last,
@@ -92,19 +108,15 @@ public:
             return false;
         }
         options_ = o;
-        // A label printer prints one page a document: each label page is
-        // a document of its own, opened when it starts.
-        return model_.label || start_document(why);
+        return start_document(why);
     }
 
     bool start_page(unsigned, unsigned bytes_per_line, unsigned height) override
     {
         return run([&] {
             if (model_.label) {
-                std::string why;
-                if (!start_document(&why))
-                    throw engine_failed{};
                 label_page_start(dev_, bytes_per_line, height, 1);
+                label_page_copies(dev_, settings_.copies);
             } else {
                 ::start_page(dev_);
                 receipt_page_start(dev_, bytes_per_line, height, 1);
@@ -127,8 +139,6 @@ public:
         return run([&] {
             if (model_.label) {
                 label_page_end(dev_);
-                end_job(dev_);
-                close();
             } else {
                 receipt_page_end(dev_);
                 ::end_page(dev_);
@@ -159,33 +169,10 @@ private:
             *why = "cannot open the engine";
             return false;
         }
-        if (model_.label)
-            send_tracking();
         start_doc(dev_);
         if (!model_.label && settings_.copies > 1)
             set_copies(dev_, settings_.copies, nullptr);
         return true;
-    }
-
-    // How the printer finds the labels, ahead of the engine's label setup:
-    // the gap or black mark between labels (2 mm, the common stock), or none.
-    void send_tracking()
-    {
-        const char *line = nullptr;
-        switch (settings_.stock) {
-        case doc_settings::tracking::gap:
-            line = "GAP 2 mm,0 mm\r\n";
-            break;
-        case doc_settings::tracking::mark:
-            line = "BLINE 2 mm,0 mm\r\n";
-            break;
-        case doc_settings::tracking::continuous:
-            line = "GAP 0 mm,0 mm\r\n";
-            break;
-        case doc_settings::tracking::none:
-            return;
-        }
-        sent_ = sent_ && sink_(reinterpret_cast<const uint8_t *>(line), std::strlen(line));
     }
 
     template <class F>

@@ -5,7 +5,8 @@
 // finished; the printer stream reaches the sink as the engine produces it.
 // One engine job makes one document on paper: its start actions, its pages,
 // its end actions, feed and cut, and for a receipt as many copies of it as
-// asked, each fed and cut off on its own.
+// asked, each fed and cut off on its own. On a label printer every page is
+// a label, printed `copies` times (PRINT 1,n).
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,8 @@ struct doc_settings {
     // Label stock: how the printer finds the next label (GAP or BLINE), or
     // not at all on continuous stock; none: the printer keeps its setting.
     enum class tracking { none, gap, mark, continuous } stock = tracking::none;
-    unsigned copies = 1;    // receipt: copies of the document that come apart
+    bool turn = false;      // label printed turned 180 degrees
+    unsigned copies = 1;    // receipt: copies of the document that come apart; label: of each label
 };
 
 // Where the printer stream goes; false when the printer cannot take it.

@@ -264,9 +264,10 @@ TEST(label_app, every_page_is_a_label)
 
 namespace {
 
-// The stock's kind reaches the printer (GAP or BLINE before the label), and
-// a turned page is printed turned.
-TEST(label_app, media_tracking_and_orientation)
+// The stock's kind reaches the printer (GAP or BLINE), a page turned by
+// orientation-requested or by the printer (zilt-direction) comes out turned,
+// and copies of a label are the printer's own (PRINT 1,n).
+TEST(label_app, media_tracking_orientation_and_copies)
 {
     fake_printer printer;
     app a;
@@ -277,24 +278,34 @@ TEST(label_app, media_tracking_and_orientation)
     std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n0 setgray 20 380 100 30 rectfill showpage\n";
     ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
     struct row {
-        const char *tracking, *orientation;
-        const char *first_command;
+        const char *tracking, *orientation, *direction, *copies;
+        const char *tracking_command, *print_command;
         bool turned; // the block at the bottom right
     };
-    for (const row &c : {row{"gap", "3", "GAP 2 mm,0 mm", false}, row{"mark", "3", "BLINE 2 mm,0 mm", false},
-                         row{"continuous", "6", "GAP 0 mm,0 mm", true}}) {
-        SCOPED_TRACE(c.tracking);
+    for (const row &c : {row{"gap", "3", "normal", "1", "GAP 2 mm,0 mm", "PRINT 1,1", false},
+                         row{"mark", "3", "normal", "3", "BLINE 2 mm,0 mm", "PRINT 1,3", false},
+                         row{"continuous", "6", "normal", "1", "GAP 0,0", "PRINT 1,1", true},
+                         row{"gap", "3", "turned", "1", "GAP 2 mm,0 mm", "PRINT 1,1", true}}) {
+        SCOPED_TRACE(std::string(c.tracking) + " orientation " + c.orientation + " " + c.direction + " x" + c.copies);
         printer.clear();
         zc::ran r = a.ipptool("label", "print-label.test",
-                              {"file=" + pdf, std::string("tracking=") + c.tracking, std::string("orientation=") + c.orientation});
+                              {"file=" + pdf, std::string("tracking=") + c.tracking, std::string("orientation=") + c.orientation,
+                               std::string("direction=") + c.direction, std::string("copies=") + c.copies});
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
         ASSERT_TRUE(printer.wait_printed(1));
         zilt::render::Result out = decode(label_driver, printer.printed());
         ASSERT_TRUE(out.ok) << out.error;
-        ASSERT_FALSE(out.commands.empty());
-        EXPECT_EQ(out.commands[0].text, c.first_command);
-        ASSERT_EQ(out.pictures.size(), 1u);
+        std::vector<std::string> tracking, prints;
+        for (const auto &cmd : out.commands) {
+            if (cmd.text.rfind("GAP", 0) == 0 || cmd.text.rfind("BLINE", 0) == 0)
+                tracking.push_back(cmd.text);
+            if (cmd.text.rfind("PRINT", 0) == 0)
+                prints.push_back(cmd.text);
+        }
+        EXPECT_EQ(tracking, std::vector<std::string>{c.tracking_command});
+        EXPECT_EQ(prints, std::vector<std::string>{c.print_command}) << "one label, its copies by the printer";
+        ASSERT_FALSE(out.pictures.empty());
         const Picture &pic = out.pictures[0];
         int top = first_inked_row(pic), bottom = zc::last_inked_row(pic);
         ASSERT_GE(top, 0);
