@@ -6,12 +6,15 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "filter_fixture.h"
 
@@ -126,8 +129,29 @@ protected:
             GTEST_SKIP() << "needs root for a private mount namespace";
         ASSERT_EQ(unshare(CLONE_NEWNS), 0) << strerror(errno);
         ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0) << strerror(errno);
+        // A checkout under /tmp (a CI clone in a mktemp folder) would vanish
+        // under the new tmpfs, filter binary and fixtures with it: hold its
+        // top folder open and bind it back into the tmpfs.
+        std::vector<std::pair<std::string, int>> kept;
+        for (const char *tree : {ZILT_BINARY_DIR, ZILT_SOURCE_DIR}) {
+            const std::string top = tmp_top(tree);
+            bool seen = false;
+            for (const auto &k : kept)
+                seen = seen || k.first == top;
+            if (!top.empty() && !seen) {
+                int fd = open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+                ASSERT_GE(fd, 0) << top << ": " << strerror(errno);
+                kept.emplace_back(top, fd);
+            }
+        }
         ASSERT_EQ(mount("tmpfs", "/tmp", "tmpfs", 0, ("size=" + size).c_str()), 0) << strerror(errno);
         mounted = true;
+        for (const auto &[top, fd] : kept) {
+            ASSERT_EQ(mkdir(top.c_str(), 0700), 0) << top << ": " << strerror(errno);
+            const std::string held = "/proc/self/fd/" + std::to_string(fd);
+            ASSERT_EQ(mount(held.c_str(), top.c_str(), nullptr, MS_BIND | MS_REC, nullptr), 0) << strerror(errno);
+            close(fd);
+        }
         dir = temp_dir();
         ppd = write_ppd(dir, "ZILT RK310");
     }
@@ -135,6 +159,14 @@ protected:
     {
         if (mounted)
             umount2("/tmp", MNT_DETACH);
+    }
+    // "/tmp/<first folder>" of a path inside /tmp, else empty.
+    static std::string tmp_top(const std::string &path)
+    {
+        const std::string tmp = "/tmp/";
+        if (path.compare(0, tmp.size(), tmp) != 0)
+            return "";
+        return path.substr(0, path.find('/', tmp.size()));
     }
     static double free_share()
     {
