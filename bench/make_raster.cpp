@@ -10,15 +10,25 @@
 //   full     every dot set;
 //   blank    no dot set;
 //   label    a frame, a few text lines and a bar code on label stock.
+//
+//   zilt_bench_make_raster retag IN DPI_X DPI_Y FILE
+//
+// copies the pages of the raster stream IN (cupsfilter's raster of a real
+// document) with another HWResolution, for a printer that takes none of
+// IN's resolution.
 // Same arguments give the same bytes, whatever the resolution: only the
 // header's HWResolution (and the page size in points) follow DPI_X and DPI_Y,
 // so printers of other resolutions can be fed the very same pixels.
 #include "raster_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -79,13 +89,47 @@ void label_row(unsigned y, uint8_t *row, unsigned bpl, unsigned height)
         row[b] = glyph_byte(b, y);
 }
 
+// Copy every page of `in` to `out` with the resolution `dpi_x` x `dpi_y`.
+int retag(const char *in, unsigned dpi_x, unsigned dpi_y, const char *out)
+{
+    int ifd = open(in, O_RDONLY | O_CLOEXEC);
+    int ofd = open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    cups_raster_t *r = ifd >= 0 ? cupsRasterOpen(ifd, CUPS_RASTER_READ) : nullptr;
+    cups_raster_t *w = ofd >= 0 ? cupsRasterOpen(ofd, CUPS_RASTER_WRITE) : nullptr;
+    if (r == nullptr || w == nullptr) {
+        fprintf(stderr, "retag: cannot open %s or %s\n", in, out);
+        return 2;
+    }
+    cups_page_header2_t h;
+    std::vector<unsigned char> row;
+    while (cupsRasterReadHeader2(r, &h)) {
+        h.HWResolution[0] = dpi_x;
+        h.HWResolution[1] = dpi_y;
+        row.resize(h.cupsBytesPerLine);
+        if (!cupsRasterWriteHeader2(w, &h))
+            return 2;
+        for (unsigned y = 0; y < h.cupsHeight; ++y)
+            if (cupsRasterReadPixels(r, row.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine ||
+                cupsRasterWritePixels(w, row.data(), h.cupsBytesPerLine) != h.cupsBytesPerLine)
+                return 2;
+    }
+    cupsRasterClose(r);
+    cupsRasterClose(w);
+    close(ifd);
+    return close(ofd) == 0 ? 0 : 2;
+}
+
 }  // namespace
 
 // Write the requested pages to FILE.
 int main(int argc, char *argv[])
 {
+    if (argc == 6 && std::string(argv[1]) == "retag")
+        return retag(argv[2], static_cast<unsigned>(strtoul(argv[3], nullptr, 10)),
+                     static_cast<unsigned>(strtoul(argv[4], nullptr, 10)), argv[5]);
     if (argc != 8) {
-        fprintf(stderr, "usage: %s receipt|full|blank|label WIDTH_DOTS ROWS PAGES DPI_X DPI_Y FILE\n", argv[0]);
+        fprintf(stderr, "usage: %s receipt|full|blank|label WIDTH_DOTS ROWS PAGES DPI_X DPI_Y FILE\n"
+                        "       %s retag IN DPI_X DPI_Y FILE\n", argv[0], argv[0]);
         return 2;
     }
     const std::string kind = argv[1];
