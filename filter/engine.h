@@ -25,8 +25,9 @@
 // printed label_page_copies times.
 //
 // Output. Every byte for the printer goes to io->write; io->flush marks the
-// places where the filter flushes its standard output (after each band run,
-// blank feed and document part). Scheduler lines ("INFO: ", "DEBUG: ",
+// places where the filter flushes its standard output (after each page and
+// document part; the filter also flushes before a read of its raster input
+// that would wait). Scheduler lines ("INFO: ", "DEBUG: ",
 // "ERROR: ", "ATTR: job-media-progress=N") go to io->message, the step trace
 // to io->trace; leave either null to silence it.
 //

@@ -10,7 +10,7 @@ struct zilt_engine_io {
     void *ctx;  // handed back to every member
     // Command bytes for the printer, in order; size may be 0.
     void (*write)(void *ctx, const void *data, size_t size);
-    // A band run, feed or document part is complete: push what was written.
+    // A page or document part is complete: push what was written.
     void (*flush)(void *ctx);
     // One scheduler line, whole: its prefix ("INFO: ", "DEBUG: ", "ERROR: ",
     // "PAGE: ", "ATTR: ") and its line end are part of `line`.

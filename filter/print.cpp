@@ -161,7 +161,6 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
     if (margin != 0)
         send_left_margin(prt, flags, cmd, 0);
 
-    printer_flush(prt);
     int rc = 0;
     trace("-print_dotline finished(%d) %s\n", rc, print_result_text(rc));
     return rc;
@@ -201,7 +200,6 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
     }
 
     prt->job->fed_since_ink += blank_counter;
-    printer_flush(prt);
     int rc = 0;
     trace("-print_blank finished(%d) %s\n", rc, print_result_text(rc));
     return rc;

@@ -4,12 +4,17 @@
 //   rastertozilt job-id user title copies options [file]
 // with PPD naming the queue's PPD file. Commands go to standard output,
 // scheduler messages to standard error, the step trace to ZILT_TRACE_PATH.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cups/raster.h>
@@ -84,6 +89,83 @@ void set_sigterm(struct sigaction &sa, void (*handler)(int))
     sigaction(SIGTERM, &sa, nullptr);
 }
 
+// The raster input of a job. libcupsimage asks for a strip at a time; the
+// input is read in blocks of what is there, up to 64 KiB, so a long page
+// costs a few reads instead of one per strip. Printer bytes wait in the
+// standard output buffer until a page ends, unless the next read would wait
+// for the program that writes the raster: then they are pushed on first, so
+// the printer prints while the page is still being rasterised.
+struct raster_input {
+    static constexpr size_t BLOCK = 64 << 10;
+    int fd = 0;
+    const zilt_dev_t *prt = nullptr;
+    bool never_waits = false;  // a regular file: everything is there
+    size_t ready = 0;          // bytes the pipe was last seen to hold, less those read since
+    size_t pos = 0, end = 0;   // the unread part of `block`
+    std::unique_ptr<unsigned char[]> block;
+
+    void open(int input, const zilt_dev_t *dev)
+    {
+        fd = input;
+        prt = dev;
+        block = std::make_unique_for_overwrite<unsigned char[]>(BLOCK);
+        struct stat st;
+        never_waits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
+
+    // Before a read: push the printer bytes on when the input has nothing
+    // ready, as the read will then wait.
+    void before_read()
+    {
+        if (never_waits || ready > 0)
+            return;
+        int n = 0;
+        if (ioctl(fd, FIONREAD, &n) == 0 && n > 0)
+            ready = static_cast<size_t>(n);
+        else
+            printer_flush(prt);
+    }
+
+    // read(2) of at most `size` bytes; a non-blocking descriptor is waited on.
+    ssize_t read_some(unsigned char *to, size_t size)
+    {
+        before_read();
+        for (;;) {
+            ssize_t got = ::read(fd, to, size);
+            if (got >= 0) {
+                ready -= std::min(ready, static_cast<size_t>(got));
+                return got;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                printer_flush(prt);
+                pollfd p{fd, POLLIN, 0};
+                poll(&p, 1, -1);
+            } else if (errno != EINTR) {
+                return -1;
+            }
+        }
+    }
+
+    // libcupsimage's read callback: bytes from the block, refilled when empty.
+    static ssize_t read(void *ctx, unsigned char *to, size_t size)
+    {
+        raster_input &in = *static_cast<raster_input *>(ctx);
+        if (in.pos == in.end) {
+            if (size >= BLOCK)
+                return in.read_some(to, size);
+            ssize_t got = in.read_some(in.block.get(), BLOCK);
+            if (got <= 0)
+                return got;
+            in.pos = 0;
+            in.end = static_cast<size_t>(got);
+        }
+        size_t n = std::min(size, in.end - in.pos);
+        std::memcpy(to, in.block.get() + in.pos, n);
+        in.pos += n;
+        return static_cast<ssize_t>(n);
+    }
+};
+
 // What a job holds while it runs; released in order by the end of the run,
 // or by the unwinding of an io whose fatal hook throws.
 struct job_resources {
@@ -92,6 +174,7 @@ struct job_resources {
     struct sigaction sa {};
     bool sigterm = false;
     cups_raster_t *ras = nullptr;
+    raster_input input;
 
     void close_raster()
     {
@@ -204,7 +287,8 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     // A stream that does not start as a raster leaves errno alone; a failed
     // read of the input sets it.
     errno = 0;
-    job.ras = cupsRasterOpen(job.fd, CUPS_RASTER_READ);
+    job.input.open(job.fd, prt);
+    job.ras = cupsRasterOpenIO(raster_input::read, &job.input, CUPS_RASTER_READ);
     if (job.ras == nullptr)
         error_system("cupsRasterOpen failed", errno);
     printer_flush(prt);

@@ -48,6 +48,64 @@ TEST_F(FilterTest, RasterComesFromTheFileArgumentOrStandardInput)
     EXPECT_EQ(s.out, f.out);
 }
 
+// The raster comes whole, through a small pipe (many short reads that end
+// inside rows), compressed, or from a file: the printer stream is the same.
+TEST_F(FilterTest, RasterInAnyFormOrPaceGivesTheSamePrinterStream)
+{
+    // Three pages of about 90 KiB of pixels each: bands, blank runs, ragged widths.
+    auto page = receipt_page(576, 1250, pixels([](unsigned x, unsigned y) {
+        return (y / 40) % 3 != 2 && x < 100 + (y * 37) % 470 && (x + y) % 5 != 0;
+    }));
+    const std::vector<raster_page> pages{page, page, page};
+    result whole = run_filter(receipt_job(write_raster(pages)));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_EQ(whole.err_starting("PAGE:").size(), 3u);
+
+    std::string compressed_file = dir + "/compressed.ras";
+    bytes compressed = write_raster(pages, SIZE_MAX, true);
+    write_file(compressed_file, std::string(compressed.begin(), compressed.end()));
+    struct form {
+        const char *what;
+        bool compressed;
+        int pipe_size;
+        bool file;
+    };
+    for (const form &f : {form{"small pipe", false, 4096, false}, form{"compressed", true, 0, false},
+                          form{"compressed, small pipe", true, 4096, false}, form{"compressed file", true, 0, true}}) {
+        SCOPED_TRACE(f.what);
+        job j = receipt_job(f.file ? bytes{} : write_raster(pages, SIZE_MAX, f.compressed));
+        j.input_pipe_size = f.pipe_size;
+        if (f.file)
+            j.args.push_back(compressed_file);
+        result r = run_filter(j);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, whole.out);
+    }
+}
+
+// Printer bytes wait for the end of the page only while more raster is
+// there to read: a slow producer gets its first band printed at once.
+TEST_F(FilterTest, PrintingStartsWhileTheRestOfThePageIsStillComing)
+{
+    const unsigned rows = 480;
+    auto page = receipt_page(576, rows, rows_where([](unsigned y) { return y < 24 || y % 7 == 0; }));
+    bytes input = write_raster({page});
+    result all = run_filter(receipt_job(input));
+    ASSERT_EQ(all.status, 0) << all.err;
+    // The first band: a raster image of 72 bytes by 24 rows and its pixels.
+    const size_t band = all.out.find(hex_bytes("1D 76 30 00 48 00 18 00"));
+    ASSERT_NE(band, std::string::npos);
+    const size_t first_band_end = band + 8 + 24 * 72;
+
+    job j = receipt_job(input);
+    j.hold_input_at = input.size() - (rows - 40) * 72;  // inside the second strip
+    j.release_input_after_output = first_band_end;
+    result r = run_filter(j);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GE(r.out_while_held.size(), first_band_end) << "the first band waited for the rest of the page";
+    EXPECT_EQ(r.out, all.out);
+}
+
 TEST_F(FilterTest, UnopenableFileArgumentEndsTheJobWithTheSystemsReason)
 {
     job j = receipt_job({});

@@ -70,6 +70,8 @@ result run_filter(const job &j)
         unlink(ZILT_TRACE_PATH);
     int in[2], out[2], err[2];
     make_pipe(in, 1);
+    if (j.input_pipe_size > 0 && fcntl(in[1], F_SETPIPE_SZ, j.input_pipe_size) < 0)
+        throw std::runtime_error("F_SETPIPE_SZ failed");
     make_pipe(out, 0);
     make_pipe(err, 0);
 
@@ -129,6 +131,8 @@ result run_filter(const job &j)
     bool out_open = read_out, err_open = true;
     bool want_signal = j.sigterm || !j.sigterm_on_stderr.empty() || j.sigterm_after_output > 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(j.timeout_seconds);
+    bool holding = j.release_input_after_output > 0;
+    auto hold_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(j.hold_seconds);
     struct sigaction ignore_pipe {}, old_pipe {};
     ignore_pipe.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
@@ -142,7 +146,12 @@ result run_filter(const job &j)
                 r.sigterm_sent = true;
             }
         }
-        size_t limit = want_signal && !r.sigterm_sent ? std::min(j.hold_input_at, j.input.size()) : j.input.size();
+        if (holding && (r.out.size() >= j.release_input_after_output || std::chrono::steady_clock::now() > hold_deadline)) {
+            holding = false;
+            r.out_while_held = r.out;
+        }
+        bool hold = holding || (want_signal && !r.sigterm_sent);
+        size_t limit = hold ? std::min(j.hold_input_at, j.input.size()) : j.input.size();
         if (in_fd >= 0 && written >= j.input.size()) {
             close(in_fd);
             in_fd = -1;

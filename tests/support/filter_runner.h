@@ -40,6 +40,16 @@ struct job {
     size_t hold_input_at = SIZE_MAX;
     bool sigterm = false;
 
+    // A slow producer: standard input is fed only up to `hold_input_at`
+    // bytes until standard output holds `release_input_after_output` bytes
+    // or `hold_seconds` have passed (result::out_while_held says what the
+    // printer had by then).
+    size_t release_input_after_output = 0;
+    int hold_seconds = 5;
+    // Size of the standard input pipe (F_SETPIPE_SZ, at least a page); 0:
+    // the system's. A small pipe hands the filter its input in small reads.
+    int input_pipe_size = 0;
+
     // Standard output: a pipe the test reads, a closed descriptor 1, a
     // pipe whose reading end is closed before the filter starts, or the
     // file `stdout_path` (read back into the result).
@@ -57,6 +67,7 @@ struct result {
     int term_signal = 0;              // the signal that ended it, if any
     bool sigterm_sent = false;
     std::string out;                  // bytes sent to the printer
+    std::string out_while_held;       // printer bytes sent before a held input was released
     std::string err;                  // standard error as it came
     std::vector<std::string> err_lines;
     std::string trace;                // the trace file after the run (a plain file only)

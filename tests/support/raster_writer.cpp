@@ -74,10 +74,10 @@ row_fn literal_rows(std::vector<bytes> rows)
     };
 }
 
-bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after)
+bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after, bool compressed)
 {
     bytes out;
-    cups_raster_t *ras = cupsRasterOpenIO(append_io, &out, CUPS_RASTER_WRITE);
+    cups_raster_t *ras = cupsRasterOpenIO(append_io, &out, compressed ? CUPS_RASTER_WRITE_COMPRESSED : CUPS_RASTER_WRITE);
     if (ras == nullptr)
         throw std::runtime_error("cupsRasterOpenIO failed");
     for (const raster_page &p : pages) {
@@ -97,7 +97,7 @@ bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after)
             if (p.rows && piece > 0)
                 p.rows(static_cast<unsigned>(y), row.data(), piece);
             size_t n = static_cast<size_t>(std::min<unsigned long long>(row.size(), total - sent));
-            if (p.pixel_bytes >= 0)
+            if (p.pixel_bytes >= 0 && !compressed)
                 out.insert(out.end(), row.begin(), row.begin() + n);
             else
                 cupsRasterWritePixels(ras, row.data(), static_cast<unsigned>(n));

@@ -1,5 +1,6 @@
 // Raster streams for tests, written with libcupsimage exactly as CUPS's own
-// filters write them (CUPS_RASTER_WRITE, version 3, uncompressed).
+// filters write them (CUPS_RASTER_WRITE, version 3, uncompressed; or
+// version 2, compressed, on request).
 //
 //   auto page = zt::receipt_page(576, 60, zt::rows_where([](unsigned y) { return y >= 10 && y < 50; }));
 //   std::vector<uint8_t> stream = zt::write_raster({page});
@@ -46,8 +47,10 @@ row_fn pixels(std::function<bool(unsigned x, unsigned y)> dot);
 // Rows: literal row contents, row y taken from rows[y] (missing rows blank).
 row_fn literal_rows(std::vector<bytes> rows);
 
-// The stream of the pages, cut after `cut_after` bytes when given.
-bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX);
+// The stream of the pages, cut after `cut_after` bytes when given;
+// `compressed`: version 2 with run-length compressed rows
+// (CUPS_RASTER_WRITE_COMPRESSED), where pixel_bytes is not honoured.
+bytes write_raster(const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX, bool compressed = false);
 // Same, written to a file.
 void write_raster_file(const std::string &path, const std::vector<raster_page> &pages, size_t cut_after = SIZE_MAX);
 
