@@ -18,13 +18,12 @@ ppd="$BUILD/ppd/zilt-rk310.ppd"
 
 # cupsfilter runs the filters of a ServerBin: the system's, with our
 # rastertozilt copied in (CUPS runs only filters that their owner alone may
-# change) and the library beside it.
+# change; the filter carries its own library).
 bin="$work/serverbin"
 mkdir -p "$bin/filter"
 for f in /usr/lib/cups/*; do [ "$(basename "$f")" = filter ] || ln -s "$f" "$bin/"; done
 for f in /usr/lib/cups/filter/*; do [ "$(basename "$f")" = rastertozilt ] || ln -s "$f" "$bin/filter/"; done
 install -m 0755 "$BUILD/filter/rastertozilt" "$bin/filter/rastertozilt"
-cp -L "$BUILD/sdk/libzilt.so.1" "$bin/filter/"
 printf 'ServerBin %s\nDataDir /usr/share/cups\n' "$bin" >"$work/cups-files.conf"
 
 echo "== document: $pdf ($(pdfinfo "$pdf" | sed -n 's/^Page size: *//p'), made from scripts/demo-receipt.ps)"

@@ -54,4 +54,4 @@ add_custom_command(OUTPUT ${ZILT_ERROR_TEXTS_GBK}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/error_texts.def ${CMAKE_CURRENT_LIST_FILE}
   COMMENT "Converting the message texts to GBK"
   VERBATIM)
-target_sources(zilt PRIVATE ${ZILT_ERROR_TEXTS_GBK})
+target_sources(zilt_objects PRIVATE ${ZILT_ERROR_TEXTS_GBK})

@@ -188,16 +188,10 @@ std::string make_server_bin(const std::string &dir)
         if (e.path().filename() != ours.filename())
             fs::create_symlink(e.path(), bin / "filter" / e.path().filename());
     // CUPS runs only filters that nobody but their owner (root) may change.
+    // The filter carries its own library, so the copy runs as it stands
+    // (the scheduler runs it as lp, which may not reach into the build tree).
     fs::copy_file(under_test().filter, ours);
     chmod(ours.c_str(), 0755);
-    // The scheduler runs the filter as lp, which may not reach into the build
-    // tree (a clone in a 0700 folder): the library goes beside the copy,
-    // where the build's $ORIGIN run path finds it.
-    fs::path lib = fs::path(under_test().filter).parent_path().parent_path() / "sdk" / "libzilt.so.1";
-    if (fs::exists(lib)) {
-        fs::copy_file(fs::canonical(lib), bin / "filter" / "libzilt.so.1");
-        chmod((bin / "filter" / "libzilt.so.1").c_str(), 0644);
-    }
     chmod((bin / "filter").c_str(), 0755);
     chmod(bin.c_str(), 0755);
     return bin.string();

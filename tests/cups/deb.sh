@@ -56,7 +56,8 @@ for program in rastertozilt libzilt zilt-render zilt-cmd; do
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libc6 libcups2 libcupsimage2 libstdc++6; do
+# The raster stream is libcups's own since 2.3: libcupsimage2 is not needed.
+for lib in libc6 libcups2 libstdc++6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib"
 done
 

@@ -22,8 +22,13 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 ppds=$(find "$prefix/share/ppd/zilt" -name '*.ppd' | wc -l)
 [ "$ppds" -eq 68 ] || fail "$ppds PPDs in share/ppd/zilt, not 68"
-# The installed filter finds the installed library.
-LD_LIBRARY_PATH= ldd "$filter" | grep "libzilt.so.1 => $prefix/" >/dev/null || fail "filter does not load libzilt from $prefix: $(ldd "$filter" | grep zilt)"
+# The filter carries libzilt and the C++ runtime: it loads only system C
+# libraries, found without a run path of its own (no failed searches at start).
+libs=$(LD_LIBRARY_PATH= ldd "$filter")
+! grep -Eq 'libzilt|libstdc\+\+|libgcc_s|not found' <<<"$libs" || fail "filter loads a library it should carry: $libs"
+! readelf -d "$filter" | grep -Eq 'RPATH|RUNPATH' || fail "filter has a run path: $(readelf -d "$filter" | grep -E 'RPATH|RUNPATH')"
+# The shared library stays for other programs.
+[ -f "$prefix/lib/libzilt.so.1" ] || fail "no lib/libzilt.so.1"
 [ -z "$(find "$prefix/share/ppd/zilt" -name '*.ppd' ! -perm -0444)" ] || fail "PPDs not readable by all"
 # Every manual page is installed under its section and formats without a warning.
 for page in man8/rastertozilt.8 man1/zilt-render.1 man1/zilt-cmd.1; do
