@@ -11,6 +11,7 @@
 
 #include "job_state.h"
 #include "printer_class.h"
+#include "row_scan.h"
 #include "util.h"
 
 namespace {
@@ -26,17 +27,13 @@ bool needs_control_board_form(const zilt_printer_option_t *o) { return has_capab
 const char *model_name(const zilt_printer_option_t *o) { return o->printer_name ? o->printer_name : ""; }
 
 // Bytes of the widest row of a band once trailing zero bytes are dropped;
-// stops early when one row is inked up to its last byte.
+// a row is only looked at right of the widest so far, and the scan stops
+// early when one row is inked up to its last byte.
 int inked_width(const unsigned char *band, int widthBytes, int rows)
 {
     int widest = 0;
-    for (int r = 0; r < rows && widest < widthBytes; ++r) {
-        const unsigned char *row = band + static_cast<size_t>(r) * widthBytes;
-        int len = widthBytes;
-        while (len > widest && row[len - 1] == 0)
-            --len;
-        widest = std::max(widest, len);
-    }
+    for (int r = 0; r < rows && widest < widthBytes; ++r)
+        widest = inked_length(band + static_cast<size_t>(r) * widthBytes, widthBytes, widest);
     return widest;
 }
 

@@ -13,6 +13,7 @@
 #include "print.h"
 #include "progress.h"
 #include "rastertozilt.h"
+#include "row_scan.h"
 #include "util.h"
 
 namespace {
@@ -29,31 +30,14 @@ void check_receipt_header(const zilt_dev_t *prt, unsigned bpl, unsigned bpp)
            bpl, bpp, room);
 }
 
-// True when a row holds at least one dot; looks at eight bytes at a time,
-// as most rows of a receipt are blank and are read to their end.
-bool row_has_dots(const unsigned char *row, int wBytes)
-{
-    int j = 0;
-    for (; j + 8 <= wBytes; j += 8) {
-        uint64_t word;
-        std::memcpy(&word, row + j, sizeof word);
-        if (word != 0)
-            return true;
-    }
-    for (; j < wBytes; ++j)
-        if (row[j] != 0)
-            return true;
-    return false;
-}
-
 // Dots from the print head's edge to the row's last dot; 0 when the row has
 // no ink beyond the head (rows are MSB first, a set bit a dot).
 int dots_past_head(const unsigned char *row, int wBytes, int head_bytes)
 {
-    for (int j = wBytes - 1; j >= head_bytes; --j)
-        if (row[j] != 0)
-            return (j - head_bytes) * 8 + 8 - __builtin_ctz(row[j]);
-    return 0;
+    int len = inked_length(row, wBytes, head_bytes);
+    if (len == head_bytes)
+        return 0;
+    return (len - 1 - head_bytes) * 8 + 8 - __builtin_ctz(row[len - 1]);
 }
 
 // Rows of the next strip: a whole strip, or what is left of the page.

@@ -97,6 +97,28 @@ INSTANTIATE_TEST_SUITE_P(
         band_case{"WidePrinterBandWithinImageLimit", FLO4, page_inked(210, 24, 0, 24, 128), {{0, 24, 128}}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The band ends at its widest row's last dot wherever that falls: rows of
+// 69 bytes (not a whole number of 8-byte words), the widest row's last dot
+// the lowest one of byte k, another row inked to byte 30 at most.
+TEST(ReceiptBands, BandEndsAtTheLastDotOfItsWidestRowAtEveryByte)
+{
+    for (unsigned k = 1; k <= 69; ++k) {
+        SCOPED_TRACE(k);
+        known_page page{69, 24, [k](unsigned y) {
+            std::string s(69, '\0');
+            s[0] = '\x80';
+            if (y == 0)
+                s[std::min(30u, k) - 1] |= 0x01;
+            if (y == 5)
+                s[k - 1] |= 0x01;
+            return s;
+        }};
+        result r = run_page(FLO_VVV, page);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(to_hex(r.out), to_hex(bands(page, {{0, 24, k}})));
+    }
+}
+
 // Ink the head cannot reach is not printed; the user is told how much, in
 // one line for the whole job, however many pages lose it.
 TEST(ReceiptBands, InkBeyondThePrintHeadIsReportedOnce)
