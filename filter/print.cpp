@@ -82,8 +82,8 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
         return 0;
     const zilt_printer_option_t *o = prt->devoptions;
     const uint32_t flags = class_flags(o);
-    trace("+print_dotline(pData:%d,dwWidthBytes:%d,dwHeight:%d) start.\n",
-          static_cast<int>(reinterpret_cast<intptr_t>(pData)), dwWidthBytes, dwHeight);
+    trace_line("+print_dotline(pData:", static_cast<int>(reinterpret_cast<intptr_t>(pData)), ",dwWidthBytes:",
+               dwWidthBytes, ",dwHeight:", dwHeight, ") start.\n");
     const bool board = needs_control_board_form(o);
     // Shifted bands print behind a left margin; never on the control boards.
     const bool shifting = o->issupportshiftline && !board;
@@ -130,7 +130,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
         const bool whole = thisLineWidth == dwWidthBytes;
         if (whole) {
             trace("\tthisLineWidth==dwWidthBytes");
-            trace("-pDevOptions->printer_class:%d name:%s  \n", o->printer_class, model_name(o));
+            trace_line("-pDevOptions->printer_class:", o->printer_class, " name:", model_name(o), "  \n");
         }
         uint32_t pos = 0;
         int rc = zilt_cmd_print_raster_img_cmd_header(flags, 0, thisLineWidth, dwLineCnt, cmd, PRINT_CMD_SIZE, &pos);
@@ -159,7 +159,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
         send_left_margin(prt, flags, cmd, 0);
 
     int rc = 0;
-    trace("-print_dotline finished(%d) %s\n", rc, print_result_text(rc));
+    trace_line("-print_dotline finished(", rc, ") ", print_result_text(rc), "\n");
     return rc;
 }
 
@@ -168,7 +168,7 @@ int print_dotline(zilt_dev_t *prt, const unsigned char *pData, int dwWidthBytes,
 int print_blank(zilt_dev_t *prt, int blank_counter)
 {
     thread_local uint8_t cmd[PRINT_CMD_SIZE];
-    trace("+print_blank(blank_counter:%d) start.\n", blank_counter);
+    trace_line("+print_blank(blank_counter:", blank_counter, ") start.\n");
     if (blank_counter <= 0)
         return 0;
     const zilt_printer_option_t *o = prt->devoptions;
@@ -198,7 +198,7 @@ int print_blank(zilt_dev_t *prt, int blank_counter)
 
     prt->job->fed_since_ink += blank_counter;
     int rc = 0;
-    trace("-print_blank finished(%d) %s\n", rc, print_result_text(rc));
+    trace_line("-print_blank finished(", rc, ") ", print_result_text(rc), "\n");
     return rc;
 }
 

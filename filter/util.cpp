@@ -3,11 +3,14 @@
 // the filter's own io.
 #include "util.h"
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <cups/cups.h>
@@ -63,40 +66,99 @@ void end_trace()
 
 // "0x%x " of every byte value, looked up instead of formatted per byte; each
 // item has 8 bytes of room so that it is copied with one fixed-size move.
+// Built by the compiler: nothing to do at start-up.
 struct hex_items {
-    char text[256][8];
-    unsigned char len[256];
-    hex_items()
+    std::array<std::array<char, 8>, 256> text{};
+    std::array<unsigned char, 256> len{};
+    constexpr hex_items()
     {
-        for (int b = 0; b < 256; ++b)
-            len[b] = static_cast<unsigned char>(snprintf(text[b], sizeof text[b], "0x%x ", b));
+        constexpr char digits[] = "0123456789abcdef";
+        for (int b = 0; b < 256; ++b) {
+            int n = 0;
+            text[b][n++] = '0';
+            text[b][n++] = 'x';
+            if (b >= 16)
+                text[b][n++] = digits[b >> 4];
+            text[b][n++] = digits[b & 15];
+            text[b][n++] = ' ';
+            len[b] = static_cast<unsigned char>(n);
+        }
     }
 };
-const hex_items hex;
+constexpr hex_items hex;
+
+// Text put together for the trace in a buffer that is kept from line to
+// line and grows without filling what it adds with zeros first.
+class text_buffer {
+public:
+    void clear() { used_ = 0; }
+    // Room for `n` more bytes at the end, to be taken with commit().
+    char *room(size_t n)
+    {
+        if (used_ + n > size_) {
+            size_t size = std::max(used_ + n, 2 * size_);
+            auto bigger = std::make_unique_for_overwrite<char[]>(size);
+            if (used_ > 0)
+                std::memcpy(bigger.get(), data_.get(), used_);
+            data_ = std::move(bigger);
+            size_ = size;
+        }
+        return data_.get() + used_;
+    }
+    void commit(char *end) { used_ = static_cast<size_t>(end - data_.get()); }
+    void append(const char *text, size_t n)
+    {
+        std::memcpy(room(n), text, n);
+        used_ += n;
+    }
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    void append(int v)
+    {
+        char *at = room(12);
+        used_ = static_cast<size_t>(std::to_chars(at, at + 12, v).ptr - data_.get());
+    }
+    const char *data() const { return data_.get(); }
+    size_t size() const { return used_; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t size_ = 0;
+    size_t used_ = 0;
+};
 
 // Append the hex items of a block: unsigned values, or bytes taken as signed
 // characters (0x80 to 0xff then read 0xffffff80 to 0xffffffff).
-void append_hex(std::string &line, const unsigned char *data, size_t size, bool as_signed)
+void append_hex(text_buffer &line, const unsigned char *data, size_t size, bool as_signed)
 {
-    const size_t start = line.size();
     // Room for the longest item of every byte ("0xffffff80 " or "0xff ")
     // and for the last fixed-size move.
-    line.resize(start + size * (as_signed ? 11 : 5) + sizeof hex.text[0]);
-    char *out = line.data() + start;
+    char *out = line.room(size * (as_signed ? 11 : 5) + sizeof hex.text[0]);
+    if (!as_signed) {
+        // The loop of every printer byte, kept free of the signed case.
+        for (size_t i = 0; i < size; ++i) {
+            std::memcpy(out, hex.text[data[i]].data(), sizeof hex.text[0]);
+            out += hex.len[data[i]];
+        }
+        line.commit(out);
+        return;
+    }
     for (size_t i = 0; i < size; ++i) {
         unsigned char b = data[i];
-        if (as_signed && b >= 0x80) {
+        if (b >= 0x80) {
             std::memcpy(out, "0xffffff", 8);
-            std::memcpy(out + 8, hex.text[b] + 2, 2);
+            std::memcpy(out + 8, hex.text[b].data() + 2, 2);
             out[10] = ' ';
             out += 11;
         } else {
-            std::memcpy(out, hex.text[b], sizeof hex.text[b]);
+            std::memcpy(out, hex.text[b].data(), sizeof hex.text[b]);
             out += hex.len[b];
         }
     }
-    line.resize(static_cast<size_t>(out - line.data()));
+    line.commit(out);
 }
+
+// The trace line being put together on this thread.
+thread_local text_buffer trace_buffer;
 
 // Line "INFO: ... " for the scheduler.
 void info(const char *text) { say("INFO: %s \n", text); }
@@ -193,17 +255,27 @@ void trace_text(const char *text, size_t size)
     io.trace(io.ctx, text, size);
 }
 
-// Trace a formatted line (when tracing is on).
+// Trace a formatted line (when tracing is on). A format without a
+// conversion is traced as it stands.
 void trace(const char *format, ...)
 {
     if (!trace_on())
         return;
+    if (std::strchr(format, '%') == nullptr) {
+        trace_text(format, std::strlen(format));
+        return;
+    }
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
     trace_text(text.data(), text.size());
 }
+
+void trace_line_begin() { trace_buffer.clear(); }
+void trace_line_add(std::string_view text) { trace_buffer.append(text); }
+void trace_line_add(int v) { trace_buffer.append(v); }
+void trace_line_end() { trace_text(trace_buffer.data(), trace_buffer.size()); }
 
 // A scheduler line written as it stands.
 void say(const char *format, ...)
@@ -307,17 +379,18 @@ void printer_flush(const zilt_dev_t *prt)
 
 namespace {
 
-// The trace of a printer write: its hex dump after `head`, when tracing is
-// on (the bytes read as signed characters for texts).
-void trace_hex(const std::string &head, const void *data, size_t n, bool as_signed)
+// The trace of a printer write: its hex dump after the pieces of `head`,
+// when tracing is on (the bytes read as signed characters for texts).
+template <typename... Head>
+void trace_hex(const void *data, size_t n, bool as_signed, const Head &...head)
 {
     if (!trace_on())
         return;
-    thread_local std::string line;
-    line.assign(head);
-    append_hex(line, static_cast<const unsigned char *>(data), n, as_signed);
-    line.push_back('\n');
-    trace_text(line.data(), line.size());
+    trace_line_begin();
+    (trace_line_add(head), ...);
+    append_hex(trace_buffer, static_cast<const unsigned char *>(data), n, as_signed);
+    trace_line_add("\n");
+    trace_line_end();
 }
 
 // Write a block to standard output, trace "-<name> finished(writed:N)." with
@@ -325,7 +398,7 @@ void trace_hex(const std::string &head, const void *data, size_t n, bool as_sign
 void write_stdout(const char *name, const void *data, size_t n)
 {
     size_t r = n > 0 ? fwrite(data, n, 1, stdout) : 0;
-    trace("-%s finished(writed:%d).\n", name, static_cast<int>(r));
+    trace_line("-", name, " finished(writed:", static_cast<int>(r), ").\n");
     check_printer_stream(n > 0 && r != 1);
 }
 
@@ -337,7 +410,7 @@ void write_string(const char *data)
     size_t n = std::strlen(data);
     trace("+write_string start(data_size:%d).\n", static_cast<int>(n));
     trace("\tText:%s.\n", data);
-    trace_hex("\tHex:", data, n, true);
+    trace_hex(data, n, true, "\tHex:");
     write_stdout("write_string", data, n);
 }
 
@@ -346,8 +419,7 @@ void write_string(const char *data)
 void write_bytes(const void *data, int data_size)
 {
     size_t n = data_size > 0 ? static_cast<size_t>(data_size) : 0;
-    if (trace_on())
-        trace_hex("+write_bytes start(data_size:" + std::to_string(data_size) + "):\n", data, n, false);
+    trace_hex(data, n, false, "+write_bytes start(data_size:", data_size, "):\n");
     write_stdout("write_bytes", data, n);
 }
 

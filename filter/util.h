@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include <cups/raster.h>
 #include <zilt/trace.h>
@@ -54,6 +55,24 @@ void trace_text(const char *text, size_t size);
 // Whether the trace takes text now: costly trace lines ask first.
 bool trace_on();
 
+// The pieces of trace_line: a line begun, texts and decimal integers added, the line traced.
+void trace_line_begin();
+void trace_line_add(std::string_view text);
+void trace_line_add(int v);
+void trace_line_end();
+
+// Trace a line of texts and integers put together without a format, for
+// the lines of every band, feed and printer write:
+//   trace_line("-print_blank finished(", rc, ") ", print_result_text(rc), "\n");
+template <typename... Parts>
+void trace_line(const Parts &...parts)
+{
+    if (!trace_on())
+        return;
+    trace_line_begin();
+    (trace_line_add(parts), ...);
+    trace_line_end();
+}
 // Send command bytes to the job's printer.
 void printer_write(const zilt_dev_t *prt, const void *data, size_t size);
 // Push what the job has sent so far on to the printer.

@@ -16,8 +16,10 @@
 // "DEBUG: " line on standard error says why.
 //
 // The file is cut to its text when the trace ends. A job killed by SIGKILL
-// leaves the rest of its last window as zero bytes after the text; the next
-// job empties the file when it opens it.
+// leaves the rest of its last window as zero bytes after the text. The next
+// job does not empty the old file (freeing megabytes of a long trace takes
+// milliseconds): it takes the name for a new file and leaves the old one,
+// unlinked, to a helper thread that closes it while the job goes on.
 //
 // Standard output, devices and files that cannot be mapped take the trace
 // through a stream with a flush after every write.
@@ -33,10 +35,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 ZILT_API FILE *zilt_trace_handle = nullptr;
@@ -168,30 +172,95 @@ uint64_t limit_from_environment()
     return static_cast<uint64_t>(n) << shift;
 }
 
+// True when `path` still names the file open at `fd`.
+bool still_named(int fd, const char *path)
+{
+    struct stat open_file, named;
+    return fstat(fd, &open_file) == 0 && lstat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+// A new trace file at `path`, owner-only and locked; -1 when the name is
+// taken (by anything: a link, someone's file) or another job got its lock.
+int create_trace_file(const char *path)
+{
+    int fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // A job that opened the new file before the lock was taken may have
+    // made the name its own: then this file is nobody's trace.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(fd, path) || fchmod(fd, 0600) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Close the previous trace's last descriptor on a short-lived thread of its
+// own: the kernel gives the old file's blocks and pages back there while the
+// job prints. The thread takes none of the process's signals.
+void release_in_background(int fd)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attr, 64 << 10);
+    pthread_t thread;
+    auto close_it = [](void *p) -> void * {
+        close(static_cast<int>(reinterpret_cast<intptr_t>(p)));
+        return nullptr;
+    };
+    bool started = pthread_create(&thread, &attr, close_it, reinterpret_cast<void *>(static_cast<intptr_t>(fd))) == 0;
+    pthread_attr_destroy(&attr);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (!started)
+        close(fd);
+}
+
 // Open `path` for the trace without following a link, blocking on a FIFO,
 // or writing into someone else's file or into another name of a file;
 // -1 when it must not be used.
 int open_trace_fd(const char *path, bool *regular)
 {
-    int fd = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    *regular = false;
+    int fd = open(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = create_trace_file(path);
+        *regular = fd >= 0;
+        return fd;
+    }
     if (fd < 0)
         fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);  // a device we may only write
     if (fd < 0)
         return -1;
     struct stat st;
-    bool usable = fstat(fd, &st) == 0;
-    *regular = usable && S_ISREG(st.st_mode);
-    // The trace holds every byte of the job: an old file of ours is emptied
-    // and made owner-only like a new one, but a file with a second name is
-    // someone's data. Jobs on other queues run at the same time and would
-    // empty the file under this one's mapping: the job that holds the
-    // file's lock keeps its trace, the others trace nothing.
-    if (*regular)
-        usable = st.st_uid == geteuid() && st.st_nlink == 1 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                 fchmod(fd, 0600) == 0 && ftruncate(fd, 0) == 0;
-    else if (usable)
-        usable = S_ISCHR(st.st_mode);  // a serial line or console device
-    int flags = usable ? fcntl(fd, F_GETFL) : -1;
+    if (fstat(fd, &st) != 0) {
+        close(fd);
+        return -1;
+    }
+    if (S_ISREG(st.st_mode)) {
+        // The trace holds every byte of the job: an old trace of ours gives
+        // its name to a new owner-only file, but a file with a second name
+        // is someone's data. Jobs on other queues run at the same time: the
+        // job that holds the old file's lock replaces it, the others trace
+        // nothing. Once locked, the file is checked again: a job that
+        // replaced it meanwhile has unlinked it.
+        bool ours = st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &st) == 0 &&
+                    st.st_nlink == 1 && still_named(fd, path) && unlink(path) == 0;
+        if (!ours) {
+            close(fd);
+            return -1;
+        }
+        release_in_background(fd);
+        fd = create_trace_file(path);
+        *regular = fd >= 0;
+        return fd;
+    }
+    // A serial line or console device.
+    int flags = S_ISCHR(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         close(fd);
         return -1;
@@ -250,10 +319,56 @@ void cut(const char *why, uint64_t at)
     stop_mapped("cut", why);
 }
 
-// Map the window of the file that holds offset `at`, its blocks reserved
-// first so that a full disk shows here and not as a fault on a later copy.
-// False when tracing had to stop.
-bool map_window(uint64_t at)
+// Write zeros over [from, to) of the file; false with errno set on failure.
+bool write_zeros(off_t from, off_t to)
+{
+    static const char zeros[4096] = {};
+    iovec iov[64];
+    while (from < to) {
+        int n = 0;
+        for (off_t left = to - from; left > 0 && n < 64; ++n, left -= static_cast<off_t>(sizeof zeros))
+            iov[n] = {const_cast<char *>(zeros), static_cast<size_t>(std::min<off_t>(left, sizeof zeros))};
+        ssize_t w = pwritev(trace_fd, iov, n, from);
+        if (w <= 0) {
+            if (w == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        from += w;
+    }
+    return true;
+}
+
+// Give the window [start, end) blocks and page-cache pages before it is
+// mapped, by writing zeros where nobody has written yet: a full disk or the
+// file size limit shows here, not as a fault on a later copy, and the copies
+// find their pages ready (blocks only reserved, as fallocate does, are read
+// in as zeros page by page at the first copy into each, which costs more).
+// The zeros go over this job's own piece [piece, piece_end) and the space
+// after everything reserved so far, never over a line a signal handler has
+// appended in between; signals wait meanwhile, so none appends during it.
+bool fill_window(off_t start, off_t end, uint64_t piece, uint64_t piece_end)
+{
+    sigset_t all, old;
+    sigfillset(&all);
+    for (int sync : {SIGBUS, SIGSEGV, SIGFPE, SIGILL})
+        sigdelset(&all, sync);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    off_t from = std::max(start, grown);
+    off_t own_from = std::max(from, static_cast<off_t>(piece));
+    off_t own_to = std::min(end, static_cast<off_t>(piece_end));
+    off_t free_from = std::max(from, static_cast<off_t>(used.load()));
+    bool ok = (own_from >= own_to || write_zeros(own_from, own_to)) && (free_from >= end || write_zeros(free_from, end));
+    int err = errno;
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    errno = err;
+    return ok;
+}
+
+// Map the window of the file that holds offset `at` (the piece of text
+// [at, piece_end) goes there), its blocks reserved first. False when
+// tracing had to stop.
+bool map_window(uint64_t at, uint64_t piece_end)
 {
     if (window != nullptr)
         munmap(window, kWindow);
@@ -268,11 +383,12 @@ bool map_window(uint64_t at)
         cut("the file system keeps its reserve of free space", at);
         return false;
     }
-    int rc = posix_fallocate(trace_fd, start, kWindow);
-    if (rc != 0) {
-        stop_mapped("stopped", strerror(rc));
+    const off_t end = start + static_cast<off_t>(kWindow);
+    if (end > grown && !fill_window(start, end, at, piece_end)) {
+        stop_mapped("stopped", strerror(errno));
         return false;
     }
+    grown = std::max(grown, end);
     void *p = mmap(nullptr, kWindow, PROT_READ | PROT_WRITE, MAP_SHARED, trace_fd, start);
     if (p == MAP_FAILED) {
         stop_mapped("stopped", strerror(errno));
@@ -280,7 +396,6 @@ bool map_window(uint64_t at)
     }
     window = static_cast<char *>(p);
     window_at = start;
-    grown = std::max(grown, start + static_cast<off_t>(kWindow));
     return true;
 }
 
@@ -300,7 +415,7 @@ void append_mapped(const void *data, size_t size)
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
         if (window == nullptr || at < static_cast<uint64_t>(window_at) || at >= static_cast<uint64_t>(window_at) + kWindow) {
-            if (!map_window(at))
+            if (!map_window(at, at + size))
                 return;
         }
         size_t offset = static_cast<size_t>(at - static_cast<uint64_t>(window_at));
@@ -366,7 +481,7 @@ ZILT_API void zilt_trace_init(const char *path)
     mode = MAPPED;
     set_bus_handler();
     zilt_trace_handle = mapped_stream;
-    map_window(0);
+    map_window(0, 0);
 }
 
 // Append trace text: into the mapped file, or to the stream with a flush.

@@ -29,7 +29,9 @@ protected:
     }
 };
 
-TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
+// The previous job's trace is not emptied but replaced: someone still
+// reading it (less, tail) keeps it whole, and the new trace is a new file.
+TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyInPlaceOfItsOwnOldOne)
 {
     result first = run_keeping_path();
     ASSERT_EQ(first.status, 0) << first.err;
@@ -39,14 +41,27 @@ TEST_F(TraceFileTest, EachJobCreatesItOwnerOnlyOrEmptiesItsOwnOldOne)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_uid, geteuid());
 
-    write_file(trace_path(), std::string(200000, 'x'));
+    const std::string old_trace(200000, 'x');
+    write_file(trace_path(), old_trace);
     ASSERT_EQ(chmod(trace_path().c_str(), 0644), 0);
+    int reader = open(trace_path().c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
     result second = run_keeping_path();
     ASSERT_EQ(second.status, 0);
     EXPECT_EQ(second.trace.rfind("INFO: rastertozilt filter started\n", 0), 0u);
     EXPECT_EQ(second.trace.find(std::string(21, 'x')), std::string::npos);
     ASSERT_EQ(lstat(trace_path().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    std::string still(old_trace.size() + 1, '\0');
+    EXPECT_EQ(pread(reader, still.data(), still.size(), 0), static_cast<ssize_t>(old_trace.size()));
+    still.resize(old_trace.size());
+    EXPECT_EQ(still, old_trace);
+    struct stat old_st;
+    ASSERT_EQ(fstat(reader, &old_st), 0);
+    EXPECT_EQ(old_st.st_nlink, 0u);
+    EXPECT_NE(old_st.st_ino, st.st_ino);
+    close(reader);
 }
 
 TEST_F(TraceFileTest, AJobRunningAlongsideKeepsItsTrace)
