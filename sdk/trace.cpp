@@ -254,7 +254,11 @@ int open_trace_fd(const char *path, bool *regular)
             close(fd);
             return -1;
         }
-        release_in_background(fd);
+        // A short job's trace is given back at once; a thread costs more.
+        if (st.st_size >= static_cast<off_t>(kWindow))
+            release_in_background(fd);
+        else
+            close(fd);
         fd = create_trace_file(path);
         *regular = fd >= 0;
         return fd;
@@ -339,36 +343,43 @@ bool write_zeros(off_t from, off_t to)
     return true;
 }
 
-// Give the window [start, end) blocks and page-cache pages before it is
-// mapped, by writing zeros where nobody has written yet: a full disk or the
-// file size limit shows here, not as a fault on a later copy, and the copies
-// find their pages ready (blocks only reserved, as fallocate does, are read
-// in as zeros page by page at the first copy into each, which costs more).
-// The zeros go over this job's own piece [piece, piece_end) and the space
-// after everything reserved so far, never over a line a signal handler has
-// appended in between; signals wait meanwhile, so none appends during it.
-bool fill_window(off_t start, off_t end, uint64_t piece, uint64_t piece_end)
+// Give the file blocks and page-cache pages up to past the end of the
+// piece of text [piece, piece_end) about to be copied, by writing zeros
+// where nobody has written yet: a full disk or the file size limit shows
+// here, not as a fault on the copy, and the copies find their pages ready
+// (blocks only reserved, as fallocate does, are read in as zeros page by
+// page at the first copy into each, which costs more). The file grows in
+// steps of its own size, from 16 KiB up to a window, so a short job writes
+// few zeros. The zeros go over the piece and the space after everything
+// reserved so far, never over a line a signal handler has appended in
+// between; signals wait meanwhile, so none appends during it.
+bool fill_for(uint64_t piece, uint64_t piece_end)
 {
+    if (static_cast<off_t>(piece_end) <= grown)
+        return true;
+    const off_t page = 4096;
+    off_t end = std::max(static_cast<off_t>(piece_end), grown + std::clamp<off_t>(grown, 16 << 10, kWindow));
+    end = (end + page - 1) / page * page;
     sigset_t all, old;
     sigfillset(&all);
     for (int sync : {SIGBUS, SIGSEGV, SIGFPE, SIGILL})
         sigdelset(&all, sync);
     pthread_sigmask(SIG_BLOCK, &all, &old);
-    off_t from = std::max(start, grown);
-    off_t own_from = std::max(from, static_cast<off_t>(piece));
+    off_t own_from = std::max(grown, static_cast<off_t>(piece));
     off_t own_to = std::min(end, static_cast<off_t>(piece_end));
-    off_t free_from = std::max(from, static_cast<off_t>(used.load()));
+    off_t free_from = std::max(grown, static_cast<off_t>(used.load()));
     bool ok = (own_from >= own_to || write_zeros(own_from, own_to)) && (free_from >= end || write_zeros(free_from, end));
     int err = errno;
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     errno = err;
+    if (ok)
+        grown = end;
     return ok;
 }
 
-// Map the window of the file that holds offset `at` (the piece of text
-// [at, piece_end) goes there), its blocks reserved first. False when
-// tracing had to stop.
-bool map_window(uint64_t at, uint64_t piece_end)
+// Map the window of the file that holds offset `at`. False when tracing
+// had to stop.
+bool map_window(uint64_t at)
 {
     if (window != nullptr)
         munmap(window, kWindow);
@@ -383,12 +394,6 @@ bool map_window(uint64_t at, uint64_t piece_end)
         cut("the file system keeps its reserve of free space", at);
         return false;
     }
-    const off_t end = start + static_cast<off_t>(kWindow);
-    if (end > grown && !fill_window(start, end, at, piece_end)) {
-        stop_mapped("stopped", strerror(errno));
-        return false;
-    }
-    grown = std::max(grown, end);
     void *p = mmap(nullptr, kWindow, PROT_READ | PROT_WRITE, MAP_SHARED, trace_fd, start);
     if (p == MAP_FAILED) {
         stop_mapped("stopped", strerror(errno));
@@ -415,8 +420,13 @@ void append_mapped(const void *data, size_t size)
     const char *p = static_cast<const char *>(data);
     while (size > 0) {
         if (window == nullptr || at < static_cast<uint64_t>(window_at) || at >= static_cast<uint64_t>(window_at) + kWindow) {
-            if (!map_window(at, at + size))
+            if (!map_window(at))
                 return;
+        }
+        if (!fill_for(at, at + size)) {
+            used = at;
+            stop_mapped("stopped", strerror(errno));
+            return;
         }
         size_t offset = static_cast<size_t>(at - static_cast<uint64_t>(window_at));
         size_t n = std::min(size, kWindow - offset);
@@ -481,7 +491,7 @@ ZILT_API void zilt_trace_init(const char *path)
     mode = MAPPED;
     set_bus_handler();
     zilt_trace_handle = mapped_stream;
-    map_window(0, 0);
+    map_window(0);
 }
 
 // Append trace text: into the mapped file, or to the stream with a flush.
