@@ -24,8 +24,11 @@ ppds=$(find "$prefix/share/ppd/zilt" -name '*.ppd' | wc -l)
 [ "$ppds" -eq 68 ] || fail "$ppds PPDs in share/ppd/zilt, not 68"
 # The filter carries libzilt and the C++ runtime: it loads only system C
 # libraries, found without a run path of its own (no failed searches at start).
+# A sanitizer build keeps the C++ runtime shared, as the sanitizers want it.
+carried='libzilt|libstdc\+\+|libgcc_s'
+grep -Eq '^ZILT_SANITIZE(_THREAD)?:BOOL=ON' "$build/CMakeCache.txt" && carried=libzilt
 libs=$(LD_LIBRARY_PATH= ldd "$filter")
-! grep -Eq 'libzilt|libstdc\+\+|libgcc_s|not found' <<<"$libs" || fail "filter loads a library it should carry: $libs"
+! grep -Eq "$carried|not found" <<<"$libs" || fail "filter loads a library it should carry: $libs"
 ! readelf -d "$filter" | grep -Eq 'RPATH|RUNPATH' || fail "filter has a run path: $(readelf -d "$filter" | grep -E 'RPATH|RUNPATH')"
 # The shared library stays for other programs.
 [ -f "$prefix/lib/libzilt.so.1" ] || fail "no lib/libzilt.so.1"
