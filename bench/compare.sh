@@ -119,6 +119,10 @@ if quick:
              'rows200k': ('receipt', 576, 10000, 1, ''), 'label24': extra['label24']}
 # The paced producer: 24 rows (1728 bytes) a millisecond.
 pace = '1728,1000'
+# Start-up and the first printer byte differ by fractions of a millisecond:
+# their medians take more runs (each is short).
+def runs_of(iname):
+    return runs * 4 if iname in ('one', 'paced') else runs
 
 def raster(name, spec, dpi):
     if spec[0] == 'pdf':
@@ -212,24 +216,24 @@ for iname, spec in inputs.items():
     names = [r for r in runners if iname in runners[r][4]]
     for mode, args in modes.items():
         rs = {r: [] for r in names}
-        for n in range(-1, runs):
+        for n in range(-1, runs_of(iname)):
             for r in names:
                 got = run_once(r, iname, spec, args)
                 if n >= 0:
                     rs[r].append(got)
-                if n == runs - 1 and mode == 'file':
+                if n == runs_of(iname) - 1 and mode == 'file':
                     keep(r, iname)
         results.update({(r, iname, mode): summary(rs[r]) for r in names})
 
 # Time to the first printer byte against a paced producer.
 paced_names = [r for r in runners if r.startswith('rastertozilt RK310') or r.startswith('CUPS rastertoepson')]
 paced = {r: [] for r in paced_names}
-for n in range(-1, runs):
+for n in range(-1, runs_of('paced')):
     for r in paced_names:
         got = run_once(r, 'receipt', inputs['receipt'], ['--pace', pace])
         if n >= 0:
             paced[r].append(got)
-        if n == runs - 1:
+        if n == runs_of('paced') - 1:
             keep(r, 'receipt', '.paced')
 paced = {r: summary(v) for r, v in paced.items()}
 
@@ -245,7 +249,8 @@ emit('# Benchmarks')
 emit()
 emit(f'Latest figures of `bench/compare.sh`{" --quick" if quick else ""}{f" --before {before_tag}" if before_tag else ""}: '
      f'commit {commit}, {datetime.datetime.utcnow():%Y-%m-%d %H:%M} UTC, {cpu_name}, {os.cpu_count()} cores (shared; '
-     f'load average {load[0]:.1f}, {load[2]:.1f} over 15 minutes, after the runs), median of {runs} run(s) each, the '
+     f'load average {load[0]:.1f}, {load[2]:.1f} over 15 minutes, after the runs), median of {runs} run(s) each '
+     f'({runs_of("one")} for the one-row job and the paced producer), the '
      'programs taking turns run by run after a first round that is not counted. Wall and CPU time in ms, peak '
      'RSS in kB. "x limit" is the time over the limit\'s on the same input: the limit reads the raster '
      'with libcupsimage in 64 KiB reads and writes the printer stream our filter wrote for it (RK310, '
