@@ -130,13 +130,38 @@ const std::string &ppd_path(queue q)
 // Outcome of one filter run: its exit status (0 or 1 from error()).
 int run_filter(queue q, const uint8_t *raster, size_t size, const char *options)
 {
-    setenv("PPD", ppd_path(q).c_str(), 1);
+    return run_filter_io(ppd_path(q).c_str(), raster, size, options, &fuzz_io());
+}
+
+int run_filter_io(const char *ppd, const uint8_t *raster, size_t size, const char *options, const zilt_engine_io *io,
+                  command_line form)
+{
+    zilt_engine_io own = *io;
+    own.fatal = unwind;
+    if (ppd != nullptr)
+        setenv("PPD", ppd, 1);
+    else
+        unsetenv("PPD");
     set_input(raster, size);
     std::string opt = options;
+    static const std::string raster_file = write_temp("job.ras", "");
+    std::string file = raster_file, extra = "extra";
+    if (form == command_line::file)
+        write_temp("job.ras", raster, size);
+    if (form == command_line::missing_file)
+        file += ".missing";
     char a0[] = "rastertozilt", a1[] = "1", a2[] = "user", a3[] = "title", a4[] = "1";
-    char *argv[] = {a0, a1, a2, a3, a4, opt.data(), nullptr};
+    char *argv[] = {a0, a1, a2, a3, a4, opt.data(), file.data(), extra.data(), nullptr};
+    int argc = 6;
+    if (form == command_line::file || form == command_line::missing_file)
+        argc = 7;
+    else if (form == command_line::too_few)
+        argc = 5;
+    else if (form == command_line::too_many)
+        argc = 8;
+    argv[argc] = nullptr;
     try {
-        return rastertozilt_run(6, argv, &fuzz_io());
+        return rastertozilt_run(argc, argv, &own);
     } catch (const filter_exit &e) {
         return e.status;
     }
