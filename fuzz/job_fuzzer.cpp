@@ -190,6 +190,14 @@ std::string make_raster(FuzzedDataProvider &fdp, int width, int *pages)
         h.PageSize[1] = h.cupsHeight * 72 / 203;
         h.NumCopies = 1;
         vary_header(fdp, h);
+        // The first page's NumCopies is how many copies of the document the
+        // filter prints (up to 9999): keep such a job to one short page, so
+        // that its paper stays within what the decoder pictures and the run
+        // quick.
+        if (p == 0 && h.NumCopies > 3) {
+            count = 1;
+            h.cupsHeight = std::min(h.cupsHeight, 8u);
+        }
         if (!cupsRasterWriteHeader2(ras, &h))
             break;
         // Rows from a short pattern, as long as the page stays small.
@@ -305,7 +313,18 @@ zilt::render::Result decode_for(const std::string &identity, const std::string &
     zilt::render::Printer printer;
     std::string why;
     zilt::render::printer_from_model(identity, "", printer, &why);
-    return zilt::render::decode(reinterpret_cast<const uint8_t *>(stream.data()), stream.size(), printer);
+    return zilt::render::decode(reinterpret_cast<const uint8_t *>(stream.data()), stream.size(), printer, zilt::render::Ink::Rows);
+}
+
+// An error that is one of the decoder's own bounds on what it pictures
+// (paper longer than a million rows, too many labels or dots), not a fault
+// of the stream.
+bool beyond_decoder_bounds(const std::string &error)
+{
+    for (const char *bound : {"longer than", "larger than", "more than"})
+        if (error.find(bound) != std::string::npos)
+            return true;
+    return false;
 }
 
 int cuts_in(const zilt::render::Result &r)
@@ -401,23 +420,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int pages = 0;
     std::string raster = make_raster(fdp, row != nullptr ? row->width : 576, &pages);
     std::string options = make_options(fdp);
+    // Rarely another command line, no PPD or a cancel; an input that has
+    // run out of bytes gets a plain job.
     setting how;
-    if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0) {
+    if (fdp.ConsumeIntegralInRange<int>(0, 7) == 7) {
         how.form = static_cast<zf::command_line>(fdp.ConsumeIntegralInRange<int>(0, 4));
-        how.no_ppd = fdp.ConsumeIntegralInRange<int>(0, 3) == 0;
+        how.no_ppd = fdp.ConsumeIntegralInRange<int>(0, 3) == 3;
     }
-    if (fdp.ConsumeIntegralInRange<int>(0, 7) == 0)
-        how.cancel_at = fdp.ConsumeIntegralInRange<int>(0, 40);
+    if (fdp.ConsumeIntegralInRange<int>(0, 7) == 7)
+        how.cancel_at = fdp.ConsumeIntegralInRange<int>(3, 60);
     input = &fdp;
     outcome o = run(identity, raster, options, how);
     input = nullptr;
+    if (std::getenv("ZILT_JOB_FUZZ_SHOW") != nullptr)  // what an input is, for a finding
+        std::fprintf(stderr, "job fuzzer: %s, %d pages in %zu bytes, options \"%s\", status %d, stream of %zu bytes\n",
+                     identity.c_str(), pages, raster.size(), options.c_str(), o.status, o.stream.size());
     if (o.status != 0)
         return 0;
 
     model_facts m = facts_of(identity);
     zilt::render::Result r = decode_for(identity, o.stream);
     // A label under 1 mm is a fault known to the start-up check.
-    if (!r.ok && !(zero_mm_labels && m.label && r.error.find("SIZE: bad label size") != std::string::npos)) {
+    if (!r.ok && !beyond_decoder_bounds(r.error) &&
+        !(zero_mm_labels && m.label && r.error.find("SIZE: bad label size") != std::string::npos)) {
         std::fprintf(stderr, "job fuzzer: %s, options \"%s\": the stream of a job that ended with 0 does not decode: %s\n",
                      identity.c_str(), options.c_str(), r.error.c_str());
         abort();
