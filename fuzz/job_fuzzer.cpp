@@ -128,9 +128,24 @@ void count_pages(void *, const char *line, size_t size)
 void drop(void *, const char *, size_t) {}
 bool always(void *) { return true; }
 
+// A job whose stream outgrows this is ended there: a feed or copy count from
+// a hostile PPD or header may ask for kilometres of paper, which the filter
+// sends as asked; the fuzzer has better uses for its time.
+constexpr size_t kMostStream = 4u << 20;
+size_t streamed = 0;
+struct stream_too_long {};
+void write_bounded(void *ctx, const void *data, size_t size)
+{
+    streamed += size;
+    if (streamed > kMostStream)
+        throw stream_too_long{};
+    zilt_filter_io.write(ctx, data, size);
+}
+
 zilt_engine_io job_io()
 {
     zilt_engine_io io = zilt_filter_io;
+    io.write = write_bounded;
     io.message = count_pages;
     io.trace = drop;
     io.tracing = always;
@@ -300,9 +315,14 @@ outcome run(const std::string &identity, const std::string &raster, const std::s
     cancel_at_line = how.cancel_at;
     answers.clear();
     outcome o;
-    o.status = zf::run_filter_io(how.no_ppd ? nullptr : ppd_for(identity).c_str(),
-                                 reinterpret_cast<const uint8_t *>(raster.data()), raster.size(), options.c_str(), &io,
-                                 how.form);
+    streamed = 0;
+    try {
+        o.status = zf::run_filter_io(how.no_ppd ? nullptr : ppd_for(identity).c_str(),
+                                     reinterpret_cast<const uint8_t *>(raster.data()), raster.size(), options.c_str(), &io,
+                                     how.form);
+    } catch (const stream_too_long &) {
+        o.status = -1;  // cut off: nothing to check
+    }
     o.stream = take_stream();
     o.page_lines = page_lines;
     return o;
@@ -435,6 +455,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::getenv("ZILT_JOB_FUZZ_SHOW") != nullptr)  // what an input is, for a finding
         std::fprintf(stderr, "job fuzzer: %s, %d pages in %zu bytes, options \"%s\", status %d, stream of %zu bytes\n",
                      identity.c_str(), pages, raster.size(), options.c_str(), o.status, o.stream.size());
+    if (std::getenv("ZILT_JOB_FUZZ_SHOW") != nullptr)
+        for (const auto &[k, c] : answers)
+            std::fprintf(stderr, "job fuzzer:   *Default%s: %s\n", k.c_str(), c.choice[0] == '\x7f' ? "(none)" : c.choice);
     if (o.status != 0)
         return 0;
 
