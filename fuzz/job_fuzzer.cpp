@@ -25,6 +25,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decode.h"
@@ -111,12 +112,16 @@ std::string take_stream()
 // The io of the runs: the filter's own printer stream, the scheduler lines
 // counted, the trace formatted but dropped.
 int page_lines = 0, message_lines = 0, cancel_at_line = -1;
+// Label pages that the label's shifts left nothing of: told, and no label.
+int empty_labels = 0;
 // SIGTERM's disposition outside the filter's runs (the fuzzing engine's).
 struct sigaction outside_runs {};
 void count_pages(void *, const char *line, size_t size)
 {
     if (size >= 6 && std::memcmp(line, "PAGE: ", 6) == 0)
         ++page_lines;
+    if (std::string_view(line, size).find("page: no label sent") != std::string_view::npos)
+        ++empty_labels;
     // The scheduler cancels the job here, while the filter's handler is in place.
     if (message_lines++ == cancel_at_line) {
         struct sigaction now {};
@@ -297,7 +302,8 @@ const std::string &ppd_for(const std::string &identity)
 struct outcome {
     int status = 0;
     std::string stream;
-    int page_lines = 0;
+    int page_lines = 0;   // "PAGE: " lines
+    int empty_labels = 0; // label pages with nothing left to print
 };
 
 // A job's surroundings besides its PPD defaults, options and pages.
@@ -311,6 +317,7 @@ outcome run(const std::string &identity, const std::string &raster, const std::s
 {
     static const zilt_engine_io io = job_io();
     page_lines = 0;
+    empty_labels = 0;
     message_lines = 0;
     cancel_at_line = how.cancel_at;
     answers.clear();
@@ -325,6 +332,7 @@ outcome run(const std::string &identity, const std::string &raster, const std::s
     }
     o.stream = take_stream();
     o.page_lines = page_lines;
+    o.empty_labels = empty_labels;
     return o;
 }
 
@@ -420,18 +428,18 @@ void find_out_behaviour()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    capture_stdout();
-    find_out_behaviour();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // The fuzzing engine has set its own handlers by now.
-    static const bool noted = sigaction(SIGTERM, nullptr, &outside_runs) == 0;
-    (void)noted;
+    // Set up on the first input: the fuzzing engine has set its own signal
+    // handlers by now, and the shared start-up has sent standard output to
+    // /dev/null, which the stream capture takes over.
+    static const bool ready = [] {
+        sigaction(SIGTERM, nullptr, &outside_runs);
+        capture_stdout();
+        find_out_behaviour();
+        return true;
+    }();
+    (void)ready;
     FuzzedDataProvider fdp(data, size);
     const int32_t rows = zilt_printer_model_brief_count();
     int32_t pick = fdp.ConsumeIntegralInRange<int32_t>(0, rows);
@@ -452,6 +460,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     input = &fdp;
     outcome o = run(identity, raster, options, how);
     input = nullptr;
+    if (const char *save = std::getenv("ZILT_JOB_FUZZ_SAVE")) {  // the raster of an input, to run the filter on
+        FILE *f = std::fopen(save, "wb");
+        if (f != nullptr) {
+            std::fwrite(raster.data(), 1, raster.size(), f);
+            std::fclose(f);
+        }
+    }
     if (std::getenv("ZILT_JOB_FUZZ_SHOW") != nullptr)  // what an input is, for a finding
         std::fprintf(stderr, "job fuzzer: %s, %d pages in %zu bytes, options \"%s\", status %d, stream of %zu bytes\n",
                      identity.c_str(), pages, raster.size(), options.c_str(), o.status, o.stream.size());
@@ -470,8 +485,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      identity.c_str(), options.c_str(), r.error.c_str());
         abort();
     }
-    if (m.label && every_page_a_label && static_cast<int>(r.pictures.size()) != o.page_lines) {
-        std::fprintf(stderr, "job fuzzer: %s: %zu labels for %d pages\n", identity.c_str(), r.pictures.size(), o.page_lines);
+    if (m.label && every_page_a_label && static_cast<int>(r.pictures.size()) != o.page_lines - o.empty_labels) {
+        std::fprintf(stderr, "job fuzzer: %s: %zu labels for %d pages (%d with nothing to print)\n", identity.c_str(),
+                     r.pictures.size(), o.page_lines, o.empty_labels);
         abort();
     }
     if (m.label && !every_page_a_label && r.pictures.size() > 1) {
