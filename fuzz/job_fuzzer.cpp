@@ -120,7 +120,8 @@ void count_pages(void *, const char *line, size_t size)
 {
     if (size >= 6 && std::memcmp(line, "PAGE: ", 6) == 0)
         ++page_lines;
-    if (std::string_view(line, size).find("page: no label sent") != std::string_view::npos)
+    const std::string_view text(line, size);
+    if (text.rfind("DEBUG: label shift ", 0) == 0 && text.find("page: no label sent") != std::string_view::npos)
         ++empty_labels;
     // The scheduler cancels the job here, while the filter's handler is in place.
     if (message_lines++ == cancel_at_line) {
