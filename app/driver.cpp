@@ -44,11 +44,11 @@ struct job_data {
     const model *m = nullptr;
     doc_settings settings;
     pappl_device_t *device = nullptr;
-    unsigned pages_per_copy = 0; // 0: not known
+    unsigned pages_per_copy = 0; // pages PAPPL sends for each copy; 0: it sends the document once
     unsigned pages_seen = 0;
     std::unique_ptr<engine_job> engine;
     std::string error;
-    bool skip_page = false;      // a page of a later copy: the engine repeats the first
+    bool skip_page = false;      // a page of a later copy (the engine repeats the first) or after a cancel
 };
 
 job_data *data_of(pappl_job_t *job) { return static_cast<job_data *>(papplJobGetData(job)); }
@@ -65,7 +65,7 @@ bool start_document(pappl_job_t *job, job_data *d)
                                  papplLogJob(job, error ? PAPPL_LOGLEVEL_ERROR : PAPPL_LOGLEVEL_DEBUG, "%.*s",
                                              static_cast<int>(line.size()), line.data());
                              },
-                             &d->error);
+                             [job] { return papplJobIsCanceled(job); }, &d->error);
     if (!d->engine) {
         papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", d->error.c_str());
         return false;
@@ -143,13 +143,15 @@ bool rstartjob(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *de
     d->m = m;
     d->device = device;
     d->settings = settings_for(job, options, *m);
-    d->pages_per_copy = options->num_pages;
-    // PAPPL sends every copy's pages; the engine prints a receipt's copies
-    // from the first, so that they come apart with a cut each, and a
-    // one-page label's with PRINT 1,n. Copies of a longer label job stay
-    // PAPPL's, collated.
-    if (d->pages_per_copy > 0 && (!m->label || d->pages_per_copy == 1))
-        d->settings.copies = static_cast<unsigned>(std::max(1, options->copies));
+    // PAPPL prints an image once for every copy; the engine prints a
+    // receipt's copies from the first, so that they come apart with a cut
+    // each, and a label's with PRINT 1,n, and the repeats are skipped. A PDF
+    // (the app's filter) or a raster stream comes once, whatever the copies:
+    // the engine makes them all, on a label printer PRINT 1,n of every page.
+    const char *format = papplJobGetFormat(job);
+    const bool repeated = format != nullptr && (std::strcmp(format, "image/png") == 0 || std::strcmp(format, "image/jpeg") == 0);
+    d->pages_per_copy = repeated ? std::max(1u, options->num_pages) : 0;
+    d->settings.copies = static_cast<unsigned>(std::max(1, options->copies));
     papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "copies %u of %u pages, density %d, formfeed %d", d->settings.copies,
                 d->pages_per_copy, d->settings.density, d->settings.formfeed);
     if (!wait_until_ready(job, device, m->printer_class))
@@ -164,7 +166,11 @@ bool rstartpage(pappl_job_t *job, pappl_pr_options_t *options, pappl_device_t *,
         return false;
     // Pages are counted here: PAPPL numbers an image's page 1 in every copy.
     ++d->pages_seen;
-    d->skip_page = d->settings.copies > 1 && d->pages_seen > d->pages_per_copy;
+    d->skip_page = d->pages_per_copy > 0 && d->settings.copies > 1 && d->pages_seen > d->pages_per_copy;
+    // Once the job is cancelled no further page (receipt page or label) is
+    // sent; the one in progress was finished.
+    if (papplJobIsCanceled(job))
+        d->skip_page = true;
     if (d->skip_page)
         return true;
     return d->engine->start_page(options->header.cupsWidth, options->header.cupsBytesPerLine, options->header.cupsHeight);

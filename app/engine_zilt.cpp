@@ -3,6 +3,7 @@
 // stream to the sink, the engine's fatal errors caught as a failed job.
 #include "job_engine.h"
 
+#include <csignal>
 #include <cstring>
 #include <string_view>
 
@@ -76,15 +77,19 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
 
 class engine_doc final : public engine_job {
 public:
-    engine_doc(const model &m, const doc_settings &s, byte_sink sink, line_sink log)
-        : model_(m), settings_(s), sink_(std::move(sink)), log_(std::move(log))
+    engine_doc(const model &m, const doc_settings &s, byte_sink sink, line_sink log, cancel_test cancelled)
+        : model_(m), settings_(s), sink_(std::move(sink)), log_(std::move(log)), cancelled_(std::move(cancelled))
     {
         io_.ctx = this;
+        // The engine looks at the cancel flag before each further copy; it is
+        // brought up to date as the copy before it goes out and is pushed.
         io_.write = [](void *ctx, const void *data, size_t size) {
             auto *self = static_cast<engine_doc *>(ctx);
+            self->check_cancel();
             if (self->sent_ && size > 0)
                 self->sent_ = self->sink_(static_cast<const uint8_t *>(data), size);
         };
+        io_.flush = [](void *ctx) { static_cast<engine_doc *>(ctx)->check_cancel(); };
         io_.message = [](void *ctx, const char *line, size_t size) {
             auto *self = static_cast<engine_doc *>(ctx);
             std::string_view l(line, size);
@@ -113,6 +118,9 @@ public:
 
     bool start_page(unsigned, unsigned bytes_per_line, unsigned height) override
     {
+        ++pages_;
+        rows_ = 0;
+        height_ = height;
         return run([&] {
             if (model_.label) {
                 label_page_start(dev_, bytes_per_line, height, 1);
@@ -126,6 +134,7 @@ public:
 
     bool write_row(const uint8_t *row) override
     {
+        ++rows_;
         return run([&] {
             if (model_.label)
                 label_page_row(dev_, row);
@@ -136,6 +145,13 @@ public:
 
     bool end_page() override
     {
+        // A label goes out whole or not at all: one whose rows stopped coming
+        // because the job was cancelled would waste a label.
+        if (model_.label && rows_ < height_) {
+            check_cancel();
+            if (cancel_)
+                return true;
+        }
         return run([&] {
             if (model_.label) {
                 label_page_end(dev_);
@@ -148,7 +164,8 @@ public:
 
     bool finish(std::string *why) override
     {
-        if (dev_ != nullptr)
+        check_cancel();
+        if (dev_ != nullptr && !(cancel_ && pages_ == 0))
             run([&] { end_job(dev_); });
         close();
         if (!sent_) {
@@ -171,7 +188,7 @@ private:
         }
         start_doc(dev_);
         if (!model_.label && settings_.copies > 1)
-            set_copies(dev_, settings_.copies, nullptr);
+            set_copies(dev_, settings_.copies, &cancel_);
         return true;
     }
 
@@ -188,6 +205,12 @@ private:
         return !failed_ && sent_;
     }
 
+    void check_cancel()
+    {
+        if (!cancel_ && cancelled_ && cancelled_())
+            cancel_ = 1;
+    }
+
     void close()
     {
         if (dev_ != nullptr)
@@ -199,6 +222,10 @@ private:
     doc_settings settings_;
     byte_sink sink_;
     line_sink log_;
+    cancel_test cancelled_;
+    volatile sig_atomic_t cancel_ = 0;
+    unsigned pages_ = 0; // pages started
+    unsigned rows_ = 0, height_ = 0; // of the page in progress
     zilt_engine_io io_{};
     zilt_printer_option_t options_{};
     zilt_dev_t *dev_ = nullptr;
@@ -210,9 +237,9 @@ private:
 } // namespace
 
 std::unique_ptr<engine_job> engine_start(const model &m, const doc_settings &s, byte_sink sink, line_sink log,
-                                         std::string *why)
+                                         cancel_test cancelled, std::string *why)
 {
-    auto job = std::make_unique<engine_doc>(m, s, std::move(sink), std::move(log));
+    auto job = std::make_unique<engine_doc>(m, s, std::move(sink), std::move(log), std::move(cancelled));
     if (!job->open(why))
         return nullptr;
     return job;

@@ -42,6 +42,8 @@ struct doc_settings {
 using byte_sink = std::function<bool(const uint8_t *data, size_t size)>;
 // Where the engine's messages go ("ERROR: ...", "INFO: ...", one a call).
 using line_sink = std::function<void(std::string_view line)>;
+// Whether the job has been cancelled; asked as the printer stream goes out.
+using cancel_test = std::function<bool()>;
 
 class engine_job {
 public:
@@ -50,11 +52,13 @@ public:
     virtual bool start_page(unsigned width_dots, unsigned bytes_per_line, unsigned height) = 0;
     virtual bool write_row(const uint8_t *row) = 0;
     virtual bool end_page() = 0;
-    // Closes the document; false with a reason when the engine failed.
+    // Closes the document; false with a reason when the engine failed. A
+    // cancelled job ends with the copy in progress, fed and cut: no further
+    // copy starts. One cancelled before any page gets nothing more.
     virtual bool finish(std::string *why) = 0;
 };
 
 std::unique_ptr<engine_job> engine_start(const model &m, const doc_settings &s, byte_sink sink, line_sink log,
-                                         std::string *why);
+                                         cancel_test cancelled, std::string *why);
 
 } // namespace zilt::app
