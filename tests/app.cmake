@@ -24,7 +24,7 @@ add_dependencies(zilt_app_tests zilt-printer-app rastertozilt zilt_ppds)
 # beside each other and beside the other suites (the app's engine keeps no
 # trace file).
 gtest_discover_tests(zilt_app_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-  PROPERTIES TIMEOUT 180
+  PROPERTIES TIMEOUT 300
   ENVIRONMENT "PATH=/usr/sbin:/usr/bin:/sbin:/bin:$ENV{PATH}")
 
 # The app's Debian package with the driver's, installed with dpkg and printed

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -59,18 +60,11 @@ int status_reply(paper_state s, uint8_t n)
     return 0x12;
 }
 
-// The stream without DLE EOT n requests.
-std::string without_status(const std::string &s)
+// Does `s` begin a real-time status request DLE EOT n (n 1 to 4)?
+bool status_prefix(const std::string &s)
 {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i + 2 < s.size() && s[i] == 0x10 && s[i + 1] == 0x04 && s[i + 2] >= 1 && s[i + 2] <= 4) {
-            i += 2;
-            continue;
-        }
-        out += s[i];
-    }
-    return out;
+    return (s.size() >= 1 && s[0] == 0x10) && (s.size() < 2 || s[1] == 0x04) && (s.size() < 3 || (s[2] >= 1 && s[2] <= 4)) &&
+           s.size() <= 3;
 }
 
 } // namespace
@@ -78,6 +72,12 @@ std::string without_status(const std::string &s)
 fake_printer::fake_printer()
 {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A network printer's Ethernet segments and small input buffer, not the
+    // megabytes loopback TCP would buffer: a printer that stops reading soon
+    // stops the app's writes.
+    int segment = 1460, buffer = 8192;
+    setsockopt(listener_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment);
+    setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -105,9 +105,16 @@ void fake_printer::serve()
         int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0)
             continue;
-        // One connection at a time, as the app opens its device.
-        std::string tail;
+        // One connection at a time, as the app opens its device. Status
+        // requests are answered and kept out of the printed stream, also
+        // when one straddles two reads.
+        std::string request;
         while (!stop_) {
+            if (holding()) {
+                held_ = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
             pollfd q{c, POLLIN, 0};
             if (poll(&q, 1, 100) <= 0)
                 continue;
@@ -115,28 +122,38 @@ void fake_printer::serve()
             ssize_t n = read(c, buf, sizeof buf);
             if (n <= 0)
                 break;
-            std::string got(buf, static_cast<size_t>(n));
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                received_ += got;
-            }
-            // Status requests may straddle two reads.
-            std::string look = tail + got;
-            for (size_t i = 0; i + 2 < look.size(); ++i) {
-                if (i + 2 < tail.size())
-                    continue;
-                if (look[i] == 0x10 && look[i + 1] == 0x04) {
-                    int r = status_reply(state_, static_cast<uint8_t>(look[i + 2]));
-                    if (r >= 0) {
-                        char b = static_cast<char>(r);
-                        (void)!write(c, &b, 1);
-                    }
+            std::string replies;
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.append(buf, static_cast<size_t>(n));
+            for (ssize_t i = 0; i < n; ++i) {
+                request += buf[i];
+                while (!request.empty() && !status_prefix(request)) {
+                    printed_ += request[0];
+                    printing_ = true;
+                    request.erase(0, 1);
+                }
+                if (request.size() == 3) {
+                    int r = status_reply(state_, static_cast<uint8_t>(request[2]));
+                    if (r >= 0)
+                        replies += static_cast<char>(r);
+                    request.clear();
                 }
             }
-            tail = look.size() >= 2 ? look.substr(look.size() - 2) : look;
+            if (!replies.empty())
+                (void)!write(c, replies.data(), replies.size());
         }
         close(c);
+        std::lock_guard<std::mutex> lock(mutex_);
+        printed_ += request;
+        printing_ = false;
     }
+}
+
+bool fake_printer::holding() const
+{
+    size_t at = hold_at_;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return at > 0 && printed_.size() >= at;
 }
 
 std::string fake_printer::received() const
@@ -145,31 +162,41 @@ std::string fake_printer::received() const
     return received_;
 }
 
-std::string fake_printer::printed() const { return without_status(received()); }
+std::string fake_printer::printed() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return printed_;
+}
 
 void fake_printer::clear()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     received_.clear();
+    printed_.clear();
 }
 
 bool fake_printer::wait_printed(size_t n, int timeout_s) const
 {
-    auto end = clock::now() + std::chrono::seconds(timeout_s);
-    size_t last = 0;
-    auto since = clock::now();
-    while (clock::now() < end) {
-        size_t now = printed().size();
-        if (now != last) {
-            last = now;
-            since = clock::now();
-        } else if (now >= n && clock::now() - since > std::chrono::milliseconds(500)) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return wait_for(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return printed_.size() >= n && !printing_;
+        },
+        timeout_s);
 }
+
+void fake_printer::hold_after(size_t n)
+{
+    held_ = false;
+    hold_at_ = n;
+}
+
+bool fake_printer::wait_held(int timeout_s) const
+{
+    return wait_for([&] { return held_.load(); }, timeout_s);
+}
+
+void fake_printer::release() { hold_at_ = 0; }
 
 // ZILT_APP_INSTALLED=1: the app of the installed package; else the build's.
 bool installed_app()
@@ -184,6 +211,14 @@ app::app()
 {
     for (const char *sub : {"/home", "/tmp", "/snap", "/spool"})
         mkdir((dir_.path + sub).c_str(), 0700);
+    // The free port may be taken by another program before the app binds
+    // it: then it ends at once, and starts again on another.
+    for (int attempt = 0; attempt < 3 && !ready_; ++attempt)
+        ready_ = start();
+}
+
+bool app::start()
+{
     port_ = free_port();
     pid_ = fork();
     if (pid_ == 0) {
@@ -198,12 +233,15 @@ app::app()
               static_cast<char *>(nullptr));
         _exit(127);
     }
-    auto end = clock::now() + std::chrono::seconds(20);
-    while (clock::now() < end && !ready_) {
-        ready_ = accepts(port_) && access((dir_.path + "/snap/zilt-printer-app.sock").c_str(), F_OK) == 0;
-        if (!ready_)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    bool ended = false;
+    bool up = wait_for([&] {
+        int status;
+        ended = waitpid(pid_, &status, WNOHANG) == pid_;
+        return ended || (accepts(port_) && access((dir_.path + "/snap/zilt-printer-app.sock").c_str(), F_OK) == 0);
+    });
+    if (ended)
+        pid_ = -1;
+    return up && !ended;
 }
 
 app::~app()
@@ -212,7 +250,7 @@ app::~app()
         return;
     kill(pid_, SIGTERM);
     int status = 0;
-    auto end = clock::now() + std::chrono::seconds(10);
+    auto end = clock::now() + std::chrono::seconds(patience_s);
     while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (clock::now() > end) {
             kill(pid_, SIGKILL);
@@ -238,7 +276,7 @@ zc::ran app::cmd(const std::vector<std::string> &args) const
 {
     std::vector<std::string> argv = {app_binary()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return zc::run(argv, env(), 60);
+    return zc::run(argv, env(), patience_s);
 }
 
 zc::ran app::ipptool(const std::string &printer, const std::string &test, const std::vector<std::string> &vars) const
@@ -250,7 +288,7 @@ zc::ran app::ipptool(const std::string &printer, const std::string &test, const 
     }
     argv.push_back(printer_uri(printer));
     argv.push_back(std::string(ZILT_SOURCE_DIR) + "/tests/app/ipp/" + test);
-    return zc::run(argv, env(), 60);
+    return zc::run(argv, env(), patience_s);
 }
 
 bool app::add(const std::string &name, const std::string &driver, const std::string &uri) const
@@ -275,7 +313,7 @@ ipp_t *printer_request(const app &a, ipp_op_t op, const std::string &printer)
 
 ipp_t *send(const app &a, ipp_t *req)
 {
-    http_t *http = httpConnect2("localhost", a.port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    http_t *http = httpConnect2("localhost", a.port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, patience_s * 1000, nullptr);
     if (http == nullptr) {
         ippDelete(req);
         return nullptr;
@@ -307,27 +345,68 @@ std::vector<std::string> app::printer_strings(const std::string &printer, const 
     return out;
 }
 
+namespace {
+
+// Get-Job-Attributes of one attribute.
+ipp_t *job_attributes(const app &a, const std::string &printer, int job, const char *attr)
+{
+    ipp_t *req = printer_request(a, IPP_OP_GET_JOB_ATTRIBUTES, printer);
+    ippAddInteger(req, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, attr);
+    return send(a, req);
+}
+
+} // namespace
+
 ipp_jstate_t app::job_state(const std::string &printer, int job) const
 {
-    ipp_t *req = printer_request(*this, IPP_OP_GET_JOB_ATTRIBUTES, printer);
-    ippAddInteger(req, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-    ipp_t *resp = send(*this, req);
+    ipp_t *resp = job_attributes(*this, printer, job, "job-state");
     ipp_jstate_t s = static_cast<ipp_jstate_t>(ippGetInteger(ippFindAttribute(resp, "job-state", IPP_TAG_ENUM), 0));
     ippDelete(resp);
     return s;
 }
 
+std::string app::job_string(const std::string &printer, int job, const char *attr) const
+{
+    ipp_t *resp = job_attributes(*this, printer, job, attr);
+    const char *v = ippGetString(ippFindAttribute(resp, attr, IPP_TAG_ZERO), 0, nullptr);
+    std::string out = v != nullptr ? v : "";
+    ippDelete(resp);
+    return out;
+}
+
 ipp_jstate_t app::wait_job(const std::string &printer, int job, int timeout_s) const
 {
-    auto end = clock::now() + std::chrono::seconds(timeout_s);
     ipp_jstate_t s = IPP_JSTATE_PENDING;
-    while (clock::now() < end) {
-        s = job_state(printer, job);
-        if (s >= IPP_JSTATE_CANCELED)
-            return s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    wait_for(
+        [&] {
+            s = job_state(printer, job);
+            return s >= IPP_JSTATE_CANCELED;
+        },
+        timeout_s);
     return s;
+}
+
+bool app::cancel_job(const std::string &printer, int job) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_CANCEL_JOB, printer);
+    ippAddInteger(req, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    ipp_t *resp = send(*this, req);
+    bool ok = resp != nullptr && ippGetStatusCode(resp) < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    if (!ok)
+        std::fprintf(stderr, "Cancel-Job: %s\n", cupsLastErrorString());
+    ippDelete(resp);
+    return ok;
+}
+
+int app::active_job(const std::string &printer) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_GET_JOBS, printer);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-id");
+    ipp_t *resp = send(*this, req);
+    int id = ippGetInteger(ippFindAttribute(resp, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(resp);
+    return id;
 }
 
 int app::job_id(const std::string &out)
@@ -350,6 +429,17 @@ void draw_png(const std::string &path, zc::page_size page)
                          "-dPDFFitPage", "-sOutputFile=" + path, pdf});
     if (r.status != 0)
         ADD_FAILURE() << "gs could not draw " << path << ": " << r.err;
+}
+
+void write_pwg(const std::string &path, const std::string &document, const std::string &size)
+{
+    std::vector<std::string> argv = {"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster", "-r203"};
+    if (!size.empty())
+        argv.insert(argv.end(), {size, "-dFIXEDMEDIA", "-dPDFFitPage"});
+    argv.insert(argv.end(), {"-sOutputFile=" + path, document});
+    zc::ran r = zc::run(argv);
+    if (r.status != 0)
+        ADD_FAILURE() << "gs could not write " << path << ": " << r.err;
 }
 
 zilt::render::Result decode(const std::string &driver, const std::string &stream)

@@ -65,10 +65,7 @@ TEST_F(receipt_app, documents_print_as_receipts)
     std::string pdf = file("r.pdf"), png = file("r.png"), pwg = file("r.pwg");
     zc::write_pdf(pdf, receipt_page);
     draw_png(png, receipt_page);
-    ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pwgraster", "-r203", "-g576x800",
-                       "-dFIXEDMEDIA", "-dPDFFitPage", "-sOutputFile=" + pwg, pdf})
-                  .status,
-              0);
+    write_pwg(pwg, pdf, "-g576x800");
     struct doc {
         std::string path, format;
     };
@@ -83,10 +80,15 @@ TEST_F(receipt_app, documents_print_as_receipts)
 
 TEST_F(receipt_app, copies_come_apart_at_the_cutter)
 {
-    std::string png = file("r.png"), pdf = file("r.pdf");
+    // A PNG is printed by PAPPL once for every copy, a PDF by the app's
+    // filter and a raster stream by PAPPL only once: the copies are the
+    // engine's either way.
+    std::string png = file("r.png"), pdf = file("r.pdf"), pwg = file("r.pwg");
     draw_png(png, receipt_page);
     zc::write_pdf(pdf, receipt_page);
-    for (const auto &[path, format] : {std::pair{png, "image/png"}, std::pair{pdf, "application/pdf"}}) {
+    write_pwg(pwg, pdf, "-g576x800");
+    for (const auto &[path, format] :
+         {std::pair{png, "image/png"}, std::pair{pdf, "application/pdf"}, std::pair{pwg, "image/pwg-raster"}}) {
         SCOPED_TRACE(format);
         printer.clear();
         // The job's own options: the drawer opens once, before the first copy.
@@ -109,6 +111,64 @@ TEST_F(receipt_app, copies_come_apart_at_the_cutter)
             }
         }
     }
+}
+
+// The lengths of the runs of inked rows of a picture, top to bottom.
+std::vector<int> ink_runs(const Picture &pic)
+{
+    std::vector<int> runs;
+    bool in = false;
+    for (int y = 0; y < pic.height; ++y) {
+        bool ink = zc::ink_in_row(pic, y, 0, pic.width) > 0;
+        if (ink && !in)
+            runs.push_back(0);
+        if (ink)
+            ++runs.back();
+        in = ink;
+    }
+    return runs;
+}
+
+// A job of many copies cancelled while they print: the copy in progress is
+// finished and cut, and no other starts.
+TEST_F(receipt_app, cancelled_copies_stop_after_the_copy_in_progress)
+{
+    // A receipt 200 mm long, black all over: each copy is one band of 1600
+    // rows, 115 kB. More copies than the app's socket can buffer ahead of
+    // the printer (at most 4 MB on Linux).
+    constexpr int rows = 1600, asked = 50;
+    Picture black;
+    black.width = 576;
+    black.height = rows;
+    black.ink.assign(static_cast<size_t>(black.width) * rows, 1);
+    std::string png = file("black.png"), why;
+    ASSERT_TRUE(zilt::render::write_png(black, png, &why)) << why;
+    print(png, "image/png");
+    const size_t copy_bytes = printer.printed().size();
+
+    printer.clear();
+    // The printer stops taking data two and a half copies in, the job is
+    // cancelled meanwhile, and the printer goes on.
+    printer.hold_after(copy_bytes * 5 / 2);
+    zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=" + std::to_string(asked)});
+    ASSERT_EQ(r.status, 0) << r.out;
+    int id = app::job_id(r.out);
+    ASSERT_TRUE(printer.wait_held());
+    EXPECT_TRUE(a.cancel_job("receipt", id));
+    printer.release();
+    EXPECT_EQ(a.wait_job("receipt", id), IPP_JSTATE_CANCELED);
+    ASSERT_TRUE(printer.wait_printed());
+    zilt::render::Result out = decode(receipt_driver, printer.printed());
+    ASSERT_TRUE(out.ok) << out.error;
+    const Picture &pic = out.pictures.at(0);
+    std::vector<int> runs = ink_runs(pic);
+    const int copies = static_cast<int>(runs.size());
+    EXPECT_GE(copies, 3) << "the copy in progress is finished";
+    EXPECT_LT(copies, asked) << "no copy after the one in progress";
+    EXPECT_EQ(runs, std::vector<int>(runs.size(), rows)) << "every copy whole";
+    EXPECT_EQ(cuts(pic), copies) << "every copy cut off";
+    ASSERT_FALSE(pic.marks.empty());
+    EXPECT_GT(pic.marks.back().y, zc::last_inked_row(pic)) << "the last copy cut off too";
 }
 
 TEST_F(receipt_app, raw_escpos_goes_to_the_printer_unchanged)
@@ -182,14 +242,11 @@ TEST_F(receipt_app, printer_state_reasons_follow_the_printer)
                   row{paper_state::online, nullptr}}) {
         printer.set_state(c.state);
         std::vector<std::string> reasons;
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-        bool seen = false;
-        while (!seen && std::chrono::steady_clock::now() < end) {
+        bool seen = wait_for([&] {
             reasons = a.printer_strings("receipt", "printer-state-reasons");
-            seen = c.reason != nullptr ? std::find(reasons.begin(), reasons.end(), c.reason) != reasons.end()
+            return c.reason != nullptr ? std::find(reasons.begin(), reasons.end(), c.reason) != reasons.end()
                                        : reasons == std::vector<std::string>{"none"};
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
+        });
         EXPECT_TRUE(seen) << (c.reason ? c.reason : "none") << " not reported; got " << testing::PrintToString(reasons);
     }
 }
@@ -202,7 +259,9 @@ TEST_F(receipt_app, job_waits_while_the_paper_is_out)
     zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
     ASSERT_EQ(r.status, 0) << r.out;
     int id = app::job_id(r.out);
-    std::this_thread::sleep_for(std::chrono::seconds(4));
+    // The job has asked the printer and waits.
+    ASSERT_TRUE(wait_for([&] { return a.job_string("receipt", id, "job-state-message") == "Waiting for paper."; }))
+        << a.log();
     EXPECT_EQ(a.job_state("receipt", id), IPP_JSTATE_PROCESSING) << "not reported done without paper";
     std::vector<std::string> reasons = a.printer_strings("receipt", "printer-state-reasons");
     EXPECT_NE(std::find(reasons.begin(), reasons.end(), "media-empty"), reasons.end());
@@ -219,10 +278,21 @@ TEST_F(receipt_app, silent_printer_still_prints)
     printer.set_state(paper_state::silent);
     std::string png = file("r.png");
     draw_png(png, receipt_page);
-    auto start = std::chrono::steady_clock::now();
     zilt::render::Result r = print(png, "image/png");
     expect_receipt(r.pictures.at(0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+    // Every request the printer leaves unanswered costs PAPPL's read time-out
+    // (10 s): the app does not ask for the rest of the status after the
+    // first request went unanswered, and the job asks no more once an idle
+    // poll found the printer silent (both may have asked, one just before
+    // the other learnt of it).
+    std::string got = printer.received();
+    int asked[5] = {};
+    for (size_t at = got.find("\x10\x04"); at != std::string::npos; at = got.find("\x10\x04", at + 1))
+        if (at + 2 < got.size() && got[at + 2] >= 1 && got[at + 2] <= 4)
+            ++asked[static_cast<int>(got[at + 2])];
+    EXPECT_GE(asked[1], 1);
+    EXPECT_LE(asked[1], 2);
+    EXPECT_EQ(asked[2] + asked[3] + asked[4], 0);
 }
 
 TEST(label_app, every_page_is_a_label)
@@ -236,17 +306,33 @@ TEST(label_app, every_page_is_a_label)
     std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n"
                          "0 setgray 20 380 240 30 rectfill showpage\n20 200 240 30 rectfill showpage\n";
     ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
-    zc::ran r = a.ipptool("label", "print-job.test", {"file=" + pdf, "format=application/pdf", "copies=1"});
-    ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
-    ASSERT_TRUE(printer.wait_printed(1));
-    zilt::render::Result out = decode(label_driver, printer.printed());
-    ASSERT_TRUE(out.ok) << out.error;
-    ASSERT_EQ(out.pictures.size(), 2u) << "one label per page";
-    for (const Picture &pic : out.pictures)
-        EXPECT_EQ(zc::ink_bands(pic), 1);
-    // The bars sit where the pages have them: high on the first, lower on the second.
-    EXPECT_LT(first_inked_row(out.pictures[0]), first_inked_row(out.pictures[1]));
+    std::string pwg = a.dir() + "/two.pwg";
+    write_pwg(pwg, ps);
+    zc::ran r;
+    // A PDF and a raster stream, each once and in copies: the copies of each
+    // label are the printer's (PRINT 1,n), label after label.
+    for (const auto &[path, format] : {std::pair{pdf, "application/pdf"}, std::pair{pwg, "image/pwg-raster"}}) {
+        for (const char *copies : {"1", "2"}) {
+            SCOPED_TRACE(std::string(format) + " x" + copies);
+            printer.clear();
+            r = a.ipptool("label", "print-job.test", {"file=" + path, std::string("format=") + format, std::string("copies=") + copies});
+            ASSERT_EQ(r.status, 0) << r.out;
+            EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
+            ASSERT_TRUE(printer.wait_printed());
+            zilt::render::Result out = decode(label_driver, printer.printed());
+            ASSERT_TRUE(out.ok) << out.error;
+            ASSERT_EQ(out.pictures.size(), 2u) << "one label per page";
+            for (const Picture &pic : out.pictures)
+                EXPECT_EQ(zc::ink_bands(pic), 1);
+            // The bars sit where the pages have them: high on the first, lower on the second.
+            EXPECT_LT(first_inked_row(out.pictures[0]), first_inked_row(out.pictures[1]));
+            std::vector<std::string> prints;
+            for (const auto &cmd : out.commands)
+                if (cmd.text.rfind("PRINT", 0) == 0)
+                    prints.push_back(cmd.text);
+            EXPECT_EQ(prints, std::vector<std::string>(2, std::string("PRINT 1,") + copies));
+        }
+    }
 
     // TSPL text goes to the printer as it is.
     const std::string tspl = "SIZE 100 mm,150 mm\r\nCLS\r\nTEXT 40,40,\"3\",0,1,1,\"PARCEL 7\"\r\nPRINT 1,1\r\n";
@@ -315,6 +401,58 @@ TEST(label_app, media_tracking_orientation_and_copies)
     }
 }
 
+// A long label job cancelled while it prints: the label in progress comes
+// out whole, and no label after it.
+TEST(label_app, cancelled_job_stops_after_the_label_in_progress)
+{
+    fake_printer printer;
+    app a;
+    ASSERT_TRUE(a.running());
+    ASSERT_TRUE(a.add("label", label_driver, printer.uri())) << a.log();
+    // 100 x 150 mm labels with a bar at the top and one at the bottom, as a
+    // raster stream, which PAPPL prints as it comes in.
+    auto labels = [&](int n) {
+        std::string ps = a.dir() + "/labels.ps", pwg = a.dir() + "/labels" + std::to_string(n) + ".pwg";
+        std::ofstream out(ps);
+        out << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n";
+        for (int i = 0; i < n; ++i)
+            out << "0 setgray 20 380 240 30 rectfill 20 15 240 30 rectfill showpage\n";
+        out.close();
+        write_pwg(pwg, ps);
+        return pwg;
+    };
+    zc::ran r = a.ipptool("label", "print-job.test", {"file=" + labels(1), "format=image/pwg-raster", "copies=1"});
+    ASSERT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED);
+    ASSERT_TRUE(printer.wait_printed());
+    const size_t label_bytes = printer.printed().size();
+
+    // More labels than the app's socket can buffer ahead of the printer,
+    // which stops taking data halfway through the second.
+    constexpr int asked = 40;
+    std::string many = labels(asked);
+    printer.clear();
+    printer.hold_after(label_bytes * 3 / 2);
+    std::thread send([&] { a.ipptool("label", "print-job.test", {"file=" + many, "format=image/pwg-raster", "copies=1"}); });
+    ASSERT_TRUE(printer.wait_held());
+    int id = a.active_job("label");
+    EXPECT_TRUE(a.cancel_job("label", id));
+    printer.release();
+    send.join();
+    EXPECT_EQ(a.wait_job("label", id), IPP_JSTATE_CANCELED);
+    ASSERT_TRUE(printer.wait_printed());
+    zilt::render::Result out = decode(label_driver, printer.printed());
+    ASSERT_TRUE(out.ok) << out.error;
+    const int printed = static_cast<int>(out.pictures.size());
+    EXPECT_GE(printed, 2) << "the label in progress is finished";
+    EXPECT_LT(printed, asked) << "no label after it";
+    for (const Picture &pic : out.pictures)
+        EXPECT_EQ(zc::ink_bands(pic), 2) << "every label whole";
+    int prints = 0;
+    for (const auto &cmd : out.commands)
+        prints += cmd.text.rfind("PRINT", 0) == 0;
+    EXPECT_EQ(prints, printed);
+}
+
 // A 58 mm printer without a cutter: never a cut, and the receipt is fed out
 // over the tear bar.
 TEST(cutterless_app, receipt_is_fed_out_to_tear_off)
@@ -356,13 +494,11 @@ TEST(file_device, each_job_is_a_file_in_the_folder)
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(a.wait_job("tofile", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
     // PAPPL may report the job done a moment before it closes the file.
-    std::string stream, last;
-    for (int i = 0; i < 50 && (stream.empty() || stream != last); ++i) {
-        last = stream;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        stream = zt::read_file(folder + "/sale.pdf.prn");
-    }
-    zilt::render::Result out = decode(receipt_driver, stream);
+    zilt::render::Result out;
+    wait_for([&] {
+        out = decode(receipt_driver, zt::read_file(folder + "/sale.pdf.prn"));
+        return out.ok && !out.pictures.empty() && cuts(out.pictures[0]) > 0;
+    });
     ASSERT_TRUE(out.ok) << out.error;
     expect_receipt(out.pictures.at(0));
 }

@@ -42,10 +42,7 @@ TEST_F(web, defaults_saved_in_the_form_apply_to_the_next_job)
     ASSERT_TRUE(b.click("select[name='zilt-cut'] option[value='none']")) << b.text();
     ASSERT_TRUE(b.click("select[name='print-darkness'] option[value='100']"));
     ASSERT_TRUE(b.click("#form input[type='submit']"));
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (a.printer_strings("receipt", "zilt-cut-default") != std::vector<std::string>{"none"} &&
-           std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wait_for([&] { return a.printer_strings("receipt", "zilt-cut-default") == std::vector<std::string>{"none"}; });
     EXPECT_EQ(a.printer_strings("receipt", "zilt-cut-default"), std::vector<std::string>{"none"}) << b.text();
     EXPECT_EQ(a.printer_strings("receipt", "printer-darkness-configured"), std::vector<std::string>{"100"});
 
@@ -76,15 +73,15 @@ TEST_F(web, actions_page_feeds_and_opens_the_drawer)
         printer.clear();
         b.go(a.web("/receipt/actions"));
         ASSERT_TRUE(b.click(std::string("#") + r.button)) << b.text();
-        ASSERT_TRUE(printer.wait_printed(r.bytes.size(), 10));
+        ASSERT_TRUE(printer.wait_printed(r.bytes.size()));
         EXPECT_EQ(printer.printed(), r.bytes);
-        EXPECT_NE(b.text().find("Done."), std::string::npos) << b.text();
+        EXPECT_TRUE(wait_for([&] { return b.text().find("Done.") != std::string::npos; })) << b.text();
     }
     // The test receipt: a few lines of text, a bar code and a cut.
     printer.clear();
     b.go(a.web("/receipt/actions"));
     ASSERT_TRUE(b.click("#test"));
-    ASSERT_TRUE(printer.wait_printed(20, 20));
+    ASSERT_TRUE(printer.wait_printed(20));
     zilt::render::Result r = decode("zilt-rk310", printer.printed());
     ASSERT_TRUE(r.ok) << r.error;
     const zilt::render::Picture &pic = r.pictures.at(0);

@@ -102,20 +102,28 @@ std::string string_field(const std::string &json, const std::string &key)
 
 browser::browser(const std::string &languages)
 {
-    port_ = free_port();
-    driver_ = fork();
-    if (driver_ == 0) {
-        int log = open((dir_.path + "/chromedriver.log").c_str(), O_WRONLY | O_CREAT, 0600);
-        dup2(log, 1);
-        dup2(log, 2);
-        std::string port = "--port=" + std::to_string(port_);
-        execlp("chromedriver", "chromedriver", port.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // chromedriver ends at once when another program took the free port
+    // first: then it starts again on another.
     int s = -1;
-    while (std::chrono::steady_clock::now() < end && (s = connect_to(port_)) < 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int attempt = 0; attempt < 3 && s < 0; ++attempt) {
+        port_ = free_port();
+        driver_ = fork();
+        if (driver_ == 0) {
+            int log = open((dir_.path + "/chromedriver.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(log, 1);
+            dup2(log, 2);
+            std::string port = "--port=" + std::to_string(port_);
+            execlp("chromedriver", "chromedriver", port.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        bool ended = false;
+        wait_for([&] {
+            ended = waitpid(driver_, nullptr, WNOHANG) == driver_;
+            return ended || (s = connect_to(port_)) >= 0;
+        });
+        if (ended)
+            driver_ = -1;
+    }
     if (s < 0) {
         why_ = "chromedriver did not start";
         return;

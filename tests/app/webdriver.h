@@ -3,7 +3,7 @@
 // page, take a screenshot.
 #pragma once
 
-#include "cups_harness.h"
+#include "app_harness.h"
 
 #include <string>
 #include <sys/types.h>
