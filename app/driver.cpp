@@ -2,6 +2,7 @@
 #include "driver.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -9,6 +10,9 @@
 #include <zilt/types.h>
 
 #include "job_engine.h"
+// The filter's option table: the choices and defaults of the settings the
+// app offers as well.
+#include "option_table.h"
 #include "status.h"
 #include "testpage.h"
 
@@ -31,12 +35,45 @@ const std::vector<const char *> when = {"never", "start", "end"};
 const std::vector<const char *> end_feeds = {"none", "3mm", "5mm", "10mm", "20mm", "30mm"};
 constexpr int end_feed_rows[] = {0, 24, 40, 80, 160, 240};
 
-int index_of(const std::vector<const char *> &values, const std::string &v, int fallback)
+template <class List>
+int index_of(const List &values, const std::string &v, int fallback)
 {
     for (size_t i = 0; i < values.size(); ++i)
         if (v == values[i])
             return static_cast<int>(i);
     return fallback;
+}
+
+// A numbered option of the option table as an IPP integer: the row's
+// numbers and default.
+vendor_option numbered(const char *name, std::string_view keyword, bool (*offered)(const model &))
+{
+    const zilt::options::option &row = *zilt::options::find(keyword);
+    return {name, {}, row.first, row.last, std::to_string(row.default_value), offered, keyword};
+}
+
+// An option of the option table with named choices as IPP keywords: the
+// words of its choices in lower case ("Centre" is "centre").
+vendor_option named(const char *name, std::string_view keyword, bool (*offered)(const model &))
+{
+    const zilt::options::option &row = *zilt::options::find(keyword);
+    vendor_option v{name, {}, 0, 0, {}, offered, keyword};
+    for (const zilt::options::named_choice &c : row.named) {
+        std::string word(c.words);
+        for (char &ch : word)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        v.values.push_back(word);
+        if (c.value == row.default_value)
+            v.fallback = word;
+    }
+    return v;
+}
+
+// The value for a job of an option of ours that stands for a row of the
+// option table, in the row's terms.
+int row_value(pappl_job_t *job, const pappl_pr_options_t *o, const char *name)
+{
+    return option_number(name, job_option(job, o, name));
 }
 
 // Job data: the model, the document settings and the engine printing them.
@@ -105,6 +142,7 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
             break;
         }
         s.turn = job_option(job, o, "zilt-direction") == "turned";
+        s.gap_mm = row_value(job, o, "zilt-media-gap");
         return s;
     }
     int speed = std::atoi(job_option(job, o, "zilt-speed").c_str());
@@ -122,14 +160,19 @@ doc_settings settings_for(pappl_job_t *job, const pappl_pr_options_t *o, const m
         cut = "copy";
     s.formfeed = cut == "page" ? 3 : cut == "copy" ? 2 : 1;
     s.fwdfeed = end_feed_rows[index_of(end_feeds, job_option(job, o, "zilt-end-feed"), 0)];
-    if (m.beeper)
+    if (m.beeper) {
         s.beep = index_of(when, job_option(job, o, "zilt-beep"), 0);
+        s.beep_length = row_value(job, o, "zilt-beep-length");
+        s.beep_pause = row_value(job, o, "zilt-beep-pause");
+        s.beep_count = row_value(job, o, "zilt-beep-count");
+    }
     if (m.drawer) {
         s.drawer1 = index_of(when, job_option(job, o, "zilt-drawer-1"), 0);
         s.drawer2 = index_of(when, job_option(job, o, "zilt-drawer-2"), 0);
     }
     s.logo = index_of(when, job_option(job, o, "zilt-logo"), 0);
-    s.logo_index = std::clamp(std::atoi(job_option(job, o, "zilt-logo-number").c_str()), 0, 9);
+    s.logo_index = row_value(job, o, "zilt-logo-number");
+    s.logo_align = row_value(job, o, "zilt-logo-align");
     return s;
 }
 
@@ -245,11 +288,14 @@ void add_vendor(ipp_t *attrs, pappl_pr_driver_data_t *data, const vendor_option 
     data->vendor[data->num_vendor++] = v.name;
     if (v.values.empty()) {
         ippAddRange(attrs, IPP_TAG_PRINTER, supported.c_str(), v.lo, v.hi);
-        ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_INTEGER, def.c_str(), std::atoi(v.fallback));
+        ippAddInteger(attrs, IPP_TAG_PRINTER, IPP_TAG_INTEGER, def.c_str(), std::atoi(v.fallback.c_str()));
     } else {
-        ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(), static_cast<int>(v.values.size()), nullptr,
-                      v.values.data());
-        ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr, v.fallback);
+        std::vector<const char *> values;
+        for (const std::string &k : v.values)
+            values.push_back(k.c_str());
+        ippAddStrings(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, supported.c_str(), static_cast<int>(values.size()), nullptr,
+                      values.data());
+        ippAddString(attrs, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, def.c_str(), nullptr, v.fallback.c_str());
     }
 }
 
@@ -260,13 +306,18 @@ const std::vector<vendor_option> &vendor_options()
     static const std::vector<vendor_option> table = {
         {"zilt-cut", {"none", "copy", "page"}, 0, 0, "copy", has_cutter},
         {"zilt-speed", {}, 0, 9, "0", receipt},
-        {"zilt-end-feed", end_feeds, 0, 0, "none", receipt},
-        {"zilt-drawer-1", when, 0, 0, "never", has_drawer},
-        {"zilt-drawer-2", when, 0, 0, "never", has_drawer},
-        {"zilt-beep", when, 0, 0, "never", has_beeper},
-        {"zilt-logo", when, 0, 0, "never", receipt},
-        {"zilt-logo-number", {}, 0, 9, "0", receipt},
+        {"zilt-end-feed", {end_feeds.begin(), end_feeds.end()}, 0, 0, "none", receipt},
+        {"zilt-drawer-1", {when.begin(), when.end()}, 0, 0, "never", has_drawer},
+        {"zilt-drawer-2", {when.begin(), when.end()}, 0, 0, "never", has_drawer},
+        {"zilt-beep", {when.begin(), when.end()}, 0, 0, "never", has_beeper},
+        numbered("zilt-beep-length", "BeepDuration", has_beeper),
+        numbered("zilt-beep-pause", "Beepinterval", has_beeper),
+        numbered("zilt-beep-count", "BeepRepeat", has_beeper),
+        {"zilt-logo", {when.begin(), when.end()}, 0, 0, "never", receipt},
+        numbered("zilt-logo-number", "Logo", receipt),
+        named("zilt-logo-align", "LogoAlign", receipt),
         {"zilt-direction", {"normal", "turned"}, 0, 0, "normal", label},
+        numbered("zilt-media-gap", "MediaGap", label),
     };
     return table;
 }
@@ -275,8 +326,29 @@ std::string job_option(pappl_job_t *job, const pappl_pr_options_t *options, cons
 {
     if (const char *v = cupsGetOption(name, options->num_vendor, options->vendor))
         return v;
+    return printer_default(papplJobGetPrinter(job), name);
+}
+
+int option_number(const char *name, const std::string &value)
+{
+    const vendor_option *v = nullptr;
+    for (const vendor_option &each : vendor_options())
+        if (std::strcmp(each.name, name) == 0)
+            v = &each;
+    const zilt::options::option &row = *zilt::options::find(v->row);
+    if (!v->values.empty()) {
+        int i = index_of(v->values, value, -1);
+        return i >= 0 ? row.named[static_cast<size_t>(i)].value : row.default_value;
+    }
+    char *end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    return end != value.c_str() && *end == '\0' && n >= row.first && n <= row.last ? static_cast<int>(n) : row.default_value;
+}
+
+std::string printer_default(pappl_printer_t *printer, const char *name)
+{
     std::string value;
-    ipp_t *attrs = papplPrinterGetDriverAttributes(papplJobGetPrinter(job));
+    ipp_t *attrs = papplPrinterGetDriverAttributes(printer);
     std::string def = std::string(name) + "-default";
     if (ipp_attribute_t *a = ippFindAttribute(attrs, def.c_str(), IPP_TAG_ZERO)) {
         char buf[256];

@@ -27,7 +27,7 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
     if (m.label) {
         o->qavdensity = s.density;
         o->qavturn = s.turn ? 1 : 0;
-        // The 2 mm gap or mark of the common stock (the engine's default).
+        o->mediagap = s.gap_mm;
         switch (s.stock) {
         case doc_settings::tracking::gap:
             o->mediatracking = 1;
@@ -56,11 +56,10 @@ bool fill_options(zilt_printer_option_t *o, const model &m, const doc_settings &
         o->logoalign = s.logo_align;
     }
     if (s.beep != 0) {
-        // The beep the PPDs default to: level 3 length and pause, one beep.
         o->beepcontrol = s.beep;
-        o->beepduration = 3;
-        o->beepinterval = 3;
-        o->beeptimes = 1;
+        o->beepduration = s.beep_length;
+        o->beepinterval = s.beep_pause;
+        o->beeptimes = s.beep_count;
     }
     o->drawer1 = s.drawer1;
     o->drawer2 = s.drawer2;

@@ -29,11 +29,13 @@ struct doc_settings {
     int formfeed = 2;       // 0 nothing, 1 feed, 2 feed and cut, 3 cut every page
     int fwdfeed = 0;        // dot rows fed at the end: 0, 24, 40, 80, 160, 240
     int beep = 0;
+    int beep_length = 3, beep_pause = 3, beep_count = 1;  // levels 1..9, beeps 1..9
     int drawer1 = 0, drawer2 = 0;
     int logo = 0, logo_index = 0, logo_align = 2;  // align 1 left, 2 centre, 3 right
     // Label stock: how the printer finds the next label (GAP or BLINE), or
     // not at all on continuous stock; none: the printer keeps its setting.
     enum class tracking { none, gap, mark, continuous } stock = tracking::none;
+    int gap_mm = 2;         // length of the gap or the black mark, 1..6
     bool turn = false;      // label printed turned 180 degrees
     unsigned copies = 1;    // receipt: copies of the document that come apart; label: of each label
 };

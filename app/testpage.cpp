@@ -11,6 +11,8 @@
 #include <zilt/cmd_mechanism.h>
 #include <zilt/cmd_text.h>
 
+#include "driver.h"
+
 namespace zilt::app {
 namespace {
 
@@ -72,28 +74,34 @@ std::vector<uint8_t> test_receipt(const model &m, const std::string &printer_nam
     return s.bytes;
 }
 
-std::vector<uint8_t> test_label(const model &m, const std::string &printer_name)
+std::vector<uint8_t> test_label(const model &m, const std::string &printer_name, const label_stock &stock)
 {
-    const media_size &stock = m.media[static_cast<size_t>(m.default_media)];
-    int w = stock.width_mm100 / 100, h = stock.length_mm100 / 100;
+    const media_size &size = m.media[static_cast<size_t>(m.default_media)];
+    int w = size.width_mm100 / 100, h = size.length_mm100 / 100;
+    char tracking[32];
+    if (stock.tracking == PAPPL_MEDIA_TRACKING_CONTINUOUS)
+        std::snprintf(tracking, sizeof tracking, "GAP 0,0");
+    else
+        std::snprintf(tracking, sizeof tracking, "%s %d mm,0 mm", stock.tracking == PAPPL_MEDIA_TRACKING_MARK ? "BLINE" : "GAP",
+                      stock.gap_mm);
     char text[1024];
     int n = std::snprintf(text, sizeof text,
-                          "SIZE %d mm,%d mm\r\nGAP 2 mm,0 mm\r\nDIRECTION 0\r\nREFERENCE 0,0\r\nCLS\r\n"
+                          "SIZE %d mm,%d mm\r\n%s\r\nDIRECTION 0\r\nREFERENCE 0,0\r\nCLS\r\n"
                           "BOX 16,16,%d,%d,4\r\n"
                           "TEXT 40,40,\"3\",0,1,1,\"TEST LABEL\"\r\n"
                           "TEXT 40,100,\"2\",0,1,1,\"%s\"\r\n"
                           "TEXT 40,140,\"2\",0,1,1,\"%s\"\r\n"
                           "BARCODE 40,190,\"128\",80,1,0,2,2,\"ZILT-TEST\"\r\n"
                           "PRINT 1,1\r\n",
-                          w, h, w * 8 - 16, h * 8 - 16, m.description.c_str(), printer_name.c_str());
+                          w, h, tracking, w * 8 - 16, h * 8 - 16, m.description.c_str(), printer_name.c_str());
     return {text, text + std::min<size_t>(static_cast<size_t>(n), sizeof text - 1)};
 }
 
 } // namespace
 
-std::vector<uint8_t> test_print(const model &m, const std::string &printer_name)
+std::vector<uint8_t> test_print(const model &m, const std::string &printer_name, const label_stock &stock)
 {
-    return m.label ? test_label(m, printer_name) : test_receipt(m, printer_name);
+    return m.label ? test_label(m, printer_name, stock) : test_receipt(m, printer_name);
 }
 
 const char *test_page(pappl_printer_t *printer, char *buffer, size_t bufsize)
@@ -104,7 +112,14 @@ const char *test_page(pappl_printer_t *printer, char *buffer, size_t bufsize)
     int fd = papplPrinterOpenFile(printer, buffer, bufsize, nullptr, "testpage", m->label ? "tspl" : "escpos", "w");
     if (fd < 0)
         return nullptr;
-    std::vector<uint8_t> bytes = test_print(*m, papplPrinterGetName(printer));
+    label_stock stock;
+    if (m->label) {
+        pappl_pr_driver_data_t data;
+        papplPrinterGetDriverData(printer, &data);
+        stock.tracking = data.media_default.tracking;
+        stock.gap_mm = option_number("zilt-media-gap", printer_default(printer, "zilt-media-gap"));
+    }
+    std::vector<uint8_t> bytes = test_print(*m, papplPrinterGetName(printer), stock);
     bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     close(fd);
     return ok ? buffer : nullptr;

@@ -399,6 +399,52 @@ bool app::cancel_job(const std::string &printer, int job) const
     return ok;
 }
 
+namespace {
+
+void add_attrs(ipp_t *req, ipp_tag_t group, const std::vector<app::attr> &attrs)
+{
+    for (const app::attr &a : attrs) {
+        if (a.integer)
+            ippAddInteger(req, group, IPP_TAG_INTEGER, a.name.c_str(), std::atoi(a.value.c_str()));
+        else
+            ippAddString(req, group, IPP_TAG_KEYWORD, a.name.c_str(), nullptr, a.value.c_str());
+    }
+}
+
+} // namespace
+
+int app::print_job(const std::string &printer, const std::string &file, const std::string &format,
+                   const std::vector<attr> &attrs) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_PRINT_JOB, printer);
+    ippAddString(req, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, format.c_str());
+    add_attrs(req, IPP_TAG_JOB, attrs);
+    http_t *http = httpConnect2("localhost", port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, patience_s * 1000, nullptr);
+    if (http == nullptr) {
+        ippDelete(req);
+        return 0;
+    }
+    ipp_t *resp = cupsDoFileRequest(http, req, "/ipp/print", file.c_str());
+    httpClose(http);
+    int id = ippGetInteger(ippFindAttribute(resp, "job-id", IPP_TAG_INTEGER), 0);
+    if (id == 0)
+        std::fprintf(stderr, "Print-Job: %s\n", cupsLastErrorString());
+    ippDelete(resp);
+    return id;
+}
+
+bool app::set_printer(const std::string &printer, const std::vector<attr> &attrs) const
+{
+    ipp_t *req = printer_request(*this, IPP_OP_SET_PRINTER_ATTRIBUTES, printer);
+    add_attrs(req, IPP_TAG_PRINTER, attrs);
+    ipp_t *resp = send(*this, req);
+    bool ok = resp != nullptr && ippGetStatusCode(resp) < IPP_STATUS_REDIRECTION_OTHER_SITE;
+    if (!ok)
+        std::fprintf(stderr, "Set-Printer-Attributes: %s\n", cupsLastErrorString());
+    ippDelete(resp);
+    return ok;
+}
+
 int app::active_job(const std::string &printer) const
 {
     ipp_t *req = printer_request(*this, IPP_OP_GET_JOBS, printer);

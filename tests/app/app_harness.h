@@ -85,6 +85,16 @@ public:
     std::string web(const std::string &path) const { return "http://localhost:" + std::to_string(port_) + path; }
     // A subcommand of the app against this server (add, submit, ...).
     zc::ran cmd(const std::vector<std::string> &args) const;
+    // An attribute of a job or printer: a keyword, or an integer.
+    struct attr {
+        std::string name, value;
+        bool integer = false;
+    };
+    // Print-Job of a file with job attributes; the job id, 0 when refused.
+    int print_job(const std::string &printer, const std::string &file, const std::string &format,
+                  const std::vector<attr> &attrs) const;
+    // Set-Printer-Attributes; false when refused.
+    bool set_printer(const std::string &printer, const std::vector<attr> &attrs) const;
     // ipptool with one of the .test files of tests/app/ipp.
     zc::ran ipptool(const std::string &printer, const std::string &test, const std::vector<std::string> &vars) const;
     // Add a printer of a driver on a device.

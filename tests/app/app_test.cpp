@@ -209,6 +209,53 @@ TEST_F(receipt_app, printer_defaults_apply_to_the_next_job)
     EXPECT_EQ(density[0].label, "DENSITY 7") << "85 % of levels 1 to 8";
 }
 
+// The stored logo's alignment and the beeper's length, pause and number of
+// beeps, as job attributes and as the printer's defaults: every choice
+// changes what the printer is sent.
+TEST_F(receipt_app, logo_alignment_and_beep_follow_their_options)
+{
+    std::string png = file("r.png");
+    draw_png(png, receipt_page);
+    // The justification, stored logo and beeper commands of a job, in order.
+    auto sent = [&](const std::vector<app::attr> &attrs) {
+        printer.clear();
+        int id = a.print_job("receipt", png, "image/png", attrs);
+        EXPECT_EQ(a.wait_job("receipt", id), IPP_JSTATE_COMPLETED) << a.log();
+        EXPECT_TRUE(printer.wait_printed());
+        std::vector<std::string> out;
+        for (const auto &c : decode(receipt_driver, printer.printed()).commands)
+            for (const char *p : {"ESC a", "GS ( L", "ESC ( A"})
+                if (c.text.rfind(p, 0) == 0)
+                    out.push_back(c.text);
+        return out;
+    };
+    const std::string logo = "GS ( L print NV graphics key 00 scale 1x1", logo3 = "GS ( L print NV graphics key 03 scale 1x1";
+    const app::attr at_start{"zilt-logo", "start"}, beep{"zilt-beep", "start"};
+    struct row {
+        std::vector<app::attr> attrs;
+        std::vector<std::string> sent;
+    };
+    for (const row &c : {
+             row{{at_start}, {"ESC a 1 centre", logo, "ESC a 0 left"}},
+             row{{at_start, {"zilt-logo-align", "left"}}, {"ESC a 0 left", logo}},
+             row{{at_start, {"zilt-logo-align", "right"}, {"zilt-logo-number", "3", true}}, {"ESC a 2 right", logo3, "ESC a 0 left"}},
+             row{{beep}, {"ESC ( A beep 1 times, on 3 off 3"}},
+             row{{beep, {"zilt-beep-length", "9", true}, {"zilt-beep-pause", "1", true}, {"zilt-beep-count", "4", true}},
+                 {"ESC ( A beep 4 times, on 9 off 1"}},
+         }) {
+        std::string name;
+        for (const app::attr &x : c.attrs)
+            name += x.name + "=" + x.value + " ";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sent(c.attrs), c.sent);
+    }
+    // The printer's defaults, for a job that names only the logo and the beep.
+    ASSERT_TRUE(a.set_printer("receipt", {{"zilt-logo-align-default", "right"}, {"zilt-beep-length-default", "7", true},
+                                          {"zilt-beep-pause-default", "5", true}, {"zilt-beep-count-default", "2", true}}));
+    EXPECT_EQ(sent({at_start, beep}),
+              (std::vector<std::string>{"ESC ( A beep 2 times, on 7 off 5", "ESC a 2 right", logo, "ESC a 0 left"}));
+}
+
 TEST_F(receipt_app, print_quality_chooses_the_speed)
 {
     std::string png = file("r.png");
@@ -350,7 +397,8 @@ TEST(label_app, every_page_is_a_label)
 
 namespace {
 
-// The stock's kind reaches the printer (GAP or BLINE), a page turned by
+// The stock's kind and its gap or mark length reach the printer (GAP or
+// BLINE), a page turned by
 // orientation-requested or by the printer (zilt-direction) comes out turned,
 // and copies of a label are the printer's own (PRINT 1,n).
 TEST(label_app, media_tracking_orientation_and_copies)
@@ -364,19 +412,22 @@ TEST(label_app, media_tracking_orientation_and_copies)
     std::ofstream(ps) << "%!PS\n<</PageSize [283.46 425.2]>> setpagedevice\n0 setgray 20 380 100 30 rectfill showpage\n";
     ASSERT_EQ(zc::run({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps}).status, 0);
     struct row {
-        const char *tracking, *orientation, *direction, *copies;
+        const char *tracking, *gap, *orientation, *direction, *copies;
         const char *tracking_command, *print_command;
         bool turned; // the block at the bottom right
     };
-    for (const row &c : {row{"gap", "3", "normal", "1", "GAP 2 mm,0 mm", "PRINT 1,1", false},
-                         row{"mark", "3", "normal", "3", "BLINE 2 mm,0 mm", "PRINT 1,3", false},
-                         row{"continuous", "6", "normal", "1", "GAP 0,0", "PRINT 1,1", true},
-                         row{"gap", "3", "turned", "1", "GAP 2 mm,0 mm", "PRINT 1,1", true}}) {
-        SCOPED_TRACE(std::string(c.tracking) + " orientation " + c.orientation + " " + c.direction + " x" + c.copies);
+    for (const row &c : {row{"gap", "2", "3", "normal", "1", "GAP 2 mm,0 mm", "PRINT 1,1", false},
+                         row{"mark", "4", "3", "normal", "3", "BLINE 4 mm,0 mm", "PRINT 1,3", false},
+                         row{"continuous", "5", "6", "normal", "1", "GAP 0,0", "PRINT 1,1", true},
+                         row{"gap", "6", "3", "turned", "1", "GAP 6 mm,0 mm", "PRINT 1,1", true},
+                         row{"mark", "1", "3", "normal", "1", "BLINE 1 mm,0 mm", "PRINT 1,1", false}}) {
+        SCOPED_TRACE(std::string(c.tracking) + " " + c.gap + " mm orientation " + c.orientation + " " + c.direction + " x" +
+                     c.copies);
         printer.clear();
         zc::ran r = a.ipptool("label", "print-label.test",
-                              {"file=" + pdf, std::string("tracking=") + c.tracking, std::string("orientation=") + c.orientation,
-                               std::string("direction=") + c.direction, std::string("copies=") + c.copies});
+                              {"file=" + pdf, std::string("tracking=") + c.tracking, std::string("gap=") + c.gap,
+                               std::string("orientation=") + c.orientation, std::string("direction=") + c.direction,
+                               std::string("copies=") + c.copies});
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << a.log();
         ASSERT_TRUE(printer.wait_printed(1));

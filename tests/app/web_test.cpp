@@ -22,8 +22,8 @@ struct web : ::testing::Test {
     }
 };
 
-// The picture of a PNG printed on the receipt printer.
-zilt::render::Picture print_png(app &a, fake_printer &printer)
+// What a PNG printed on the receipt printer comes to.
+zilt::render::Result print_png(app &a, fake_printer &printer)
 {
     std::string png = a.dir() + "/r.png";
     draw_png(png, {576 * 72.0 / 203, 100 * 72 / 25.4});
@@ -31,7 +31,7 @@ zilt::render::Picture print_png(app &a, fake_printer &printer)
     zc::ran r = a.ipptool("receipt", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
     EXPECT_EQ(a.wait_job("receipt", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
     EXPECT_TRUE(printer.wait_printed(1));
-    return decode("zilt-rk310", printer.printed()).pictures.at(0);
+    return decode("zilt-rk310", printer.printed());
 }
 
 TEST_F(web, defaults_saved_in_the_form_apply_to_the_next_job)
@@ -41,16 +41,30 @@ TEST_F(web, defaults_saved_in_the_form_apply_to_the_next_job)
     b.go(a.web("/receipt/printing"));
     ASSERT_TRUE(b.click("select[name='zilt-cut'] option[value='none']")) << b.text();
     ASSERT_TRUE(b.click("select[name='print-darkness'] option[value='100']"));
+    ASSERT_TRUE(b.click("select[name='zilt-logo'] option[value='start']"));
+    ASSERT_TRUE(b.click("select[name='zilt-logo-align'] option[value='right']"));
+    ASSERT_TRUE(b.click("select[name='zilt-beep'] option[value='end']"));
+    ASSERT_TRUE(b.type("input[name='zilt-beep-length']", "7"));
     ASSERT_TRUE(b.click("#form input[type='submit']"));
     wait_for([&] { return a.printer_strings("receipt", "zilt-cut-default") == std::vector<std::string>{"none"}; });
     EXPECT_EQ(a.printer_strings("receipt", "zilt-cut-default"), std::vector<std::string>{"none"}) << b.text();
     EXPECT_EQ(a.printer_strings("receipt", "printer-darkness-configured"), std::vector<std::string>{"100"});
 
-    zilt::render::Picture pic = print_png(a, printer);
+    zilt::render::Result r = print_png(a, printer);
+    ASSERT_TRUE(r.ok) << r.error;
+    const zilt::render::Picture &pic = r.pictures.at(0);
     EXPECT_EQ(cuts(pic), 0) << "the saved default: no cut";
     std::vector<zilt::render::Mark> density = zc::marks(pic, "DENSITY");
     ASSERT_EQ(density.size(), 1u);
     EXPECT_EQ(density[0].label, "DENSITY 8") << "the saved darkness, the darkest level";
+    std::vector<std::string> commands;
+    for (const auto &c : r.commands)
+        for (const char *p : {"ESC a", "GS ( L", "ESC ( A"})
+            if (c.text.rfind(p, 0) == 0)
+                commands.push_back(c.text);
+    EXPECT_EQ(commands, (std::vector<std::string>{"ESC a 2 right", "GS ( L print NV graphics key 00 scale 1x1", "ESC a 0 left",
+                                                  "ESC ( A beep 1 times, on 7 off 3"}))
+        << "the logo on the right, a longer beep at the end";
 
     // The pictures of docs/: the printer's page and its printing defaults.
     b.go(a.web("/receipt/"));
@@ -93,6 +107,43 @@ TEST_F(web, actions_page_feeds_and_opens_the_drawer)
     EXPECT_EQ(cuts(pic), 1);
 }
 
+// A label printer's gap or mark length saved in the form: the next job and
+// the test label of the printer's page are sent for it.
+TEST(web_label, gap_saved_in_the_form_reaches_jobs_and_the_test_label)
+{
+    fake_printer printer;
+    app a;
+    ASSERT_TRUE(a.running()) << a.log();
+    ASSERT_TRUE(a.add("label", "zilt-kn239e", printer.uri())) << a.log();
+    browser b;
+    ASSERT_TRUE(b.running()) << b.why();
+    b.go(a.web("/label/printing"));
+    ASSERT_TRUE(b.type("input[name='zilt-media-gap']", "4")) << b.text();
+    ASSERT_TRUE(b.click("#form input[type='submit']"));
+    EXPECT_TRUE(wait_for([&] { return a.printer_strings("label", "zilt-media-gap-default") == std::vector<std::string>{"4"}; }))
+        << b.text();
+    // The tracking commands of what the printer was sent.
+    auto tracking = [&] {
+        EXPECT_TRUE(printer.wait_printed());
+        std::vector<std::string> out;
+        for (const auto &c : decode("zilt-kn239e", printer.printed()).commands)
+            if (c.text.rfind("GAP", 0) == 0 || c.text.rfind("BLINE", 0) == 0)
+                out.push_back(c.text);
+        return out;
+    };
+    std::string png = a.dir() + "/label.png";
+    draw_png(png, {100 * 72 / 25.4, 150 * 72 / 25.4});
+    printer.clear();
+    zc::ran r = a.ipptool("label", "print-job.test", {"file=" + png, "format=image/png", "copies=1"});
+    EXPECT_EQ(a.wait_job("label", app::job_id(r.out)), IPP_JSTATE_COMPLETED) << r.out;
+    EXPECT_EQ(tracking(), std::vector<std::string>{"GAP 4 mm,0 mm"});
+
+    printer.clear();
+    b.go(a.web("/label/"));
+    ASSERT_TRUE(b.click("input[type='submit'][value='Print Test Page']")) << b.text();
+    EXPECT_EQ(tracking(), std::vector<std::string>{"GAP 4 mm,0 mm"}) << "the test label";
+}
+
 TEST_F(web, pages_speak_chinese)
 {
     browser b("zh-CN,zh");
@@ -101,6 +152,8 @@ TEST_F(web, pages_speak_chinese)
     std::string page = b.text();
     EXPECT_NE(page.find("切纸"), std::string::npos) << page;
     EXPECT_NE(page.find("钱箱 1"), std::string::npos);
+    EXPECT_NE(page.find("徽标对齐"), std::string::npos);
+    EXPECT_NE(page.find("蜂鸣时长"), std::string::npos);
     b.go(a.web("/receipt/actions"));
     EXPECT_NE(b.source().find("打开钱箱 1"), std::string::npos) << b.source();
 }

@@ -200,6 +200,18 @@ bool browser::click(const std::string &css)
     return true;
 }
 
+bool browser::type(const std::string &css, const std::string &text)
+{
+    std::string found = call("POST", "/session/" + session_ + "/element",
+                             "{\"using\":\"css selector\",\"value\":" + quote(css) + "}");
+    std::string id = string_field(found, element_key);
+    if (id.empty())
+        return false;
+    call("POST", "/session/" + session_ + "/element/" + id + "/clear", "{}");
+    call("POST", "/session/" + session_ + "/element/" + id + "/value", "{\"text\":" + quote(text) + "}");
+    return true;
+}
+
 std::string browser::text()
 {
     return string_field(call("POST", "/session/" + session_ + "/execute/sync",

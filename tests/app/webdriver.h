@@ -24,6 +24,9 @@ public:
     void go(const std::string &url);
     // Click the first element a CSS selector finds; false when none.
     bool click(const std::string &css);
+    // Clear the first field a CSS selector finds and type `text` into it;
+    // false when none.
+    bool type(const std::string &css, const std::string &text);
     // The page's visible text.
     std::string text();
     // The page's HTML as the browser holds it.
