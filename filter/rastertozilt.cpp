@@ -242,6 +242,36 @@ void label_pages(zilt_dev_t *prt, cups_raster_t *ras)
     }
 }
 
+// Frame the pages of the raster stream with the document hooks; a
+// cancelled job ends after the page in progress, without the closing.
+void print_document(zilt_dev_t *prt, cups_raster_t *ras)
+{
+    printer_flush(prt);
+    msg(MSG, "KVDEBUG start to deal page");
+    start_doc(prt);
+    trace("\tstart_doc.\n");
+
+    // The scheduler leaves a receipt job's copies to the printer (the PPD
+    // says so): the first page's NumCopies is how many of the document to
+    // print, each ending with its own feed and cut.
+    cups_page_header_t first{};
+    bool have_first = false;
+    if (receipt_class(prt->devoptions)) {
+        have_first = cupsRasterReadHeader(ras, &first) != 0;
+        if (have_first)
+            set_copies(prt, first.NumCopies, &cancel_flag);
+    }
+
+    if (receipt_class(prt->devoptions))
+        receipt_pages(prt, ras, first, have_first);
+    else if (label_class(prt->devoptions))
+        label_pages(prt, ras);
+    if (cancel_flag)
+        msg(DBG, "Print job was cancelled");
+    else
+        end_job(prt);
+}
+
 }  // namespace
 
 // Run one print job from start-up to clean-up.
@@ -289,32 +319,15 @@ int rastertozilt_run(int argc, char *argv[], const zilt_engine_io *io)
     errno = 0;
     job.input.open(job.fd, prt);
     job.ras = cupsRasterOpenIO(raster_input::read, &job.input, CUPS_RASTER_READ);
-    if (job.ras == nullptr)
-        error_system("cupsRasterOpen failed", errno);
-    printer_flush(prt);
-    msg(MSG, "KVDEBUG start to deal page");
-    start_doc(prt);
-    trace("\tstart_doc.\n");
-
-    // The scheduler leaves a receipt job's copies to the printer (the PPD
-    // says so): the first page's NumCopies is how many of the document to
-    // print, each ending with its own feed and cut.
-    cups_page_header_t first{};
-    bool have_first = false;
-    if (receipt_class(prt->devoptions)) {
-        have_first = cupsRasterReadHeader(job.ras, &first) != 0;
-        if (have_first)
-            set_copies(prt, first.NumCopies, &cancel_flag);
-    }
-
-    if (receipt_class(prt->devoptions))
-        receipt_pages(prt, job.ras, first, have_first);
-    else if (label_class(prt->devoptions))
-        label_pages(prt, job.ras);
-    if (cancel_flag)
+    if (job.ras != nullptr)
+        print_document(prt, job.ras);
+    else if (cancel_flag)
+        // The scheduler cancelled the job and ended the filters in front of
+        // this one before their first raster byte: nothing to print, and no
+        // broken stream either.
         msg(DBG, "Print job was cancelled");
     else
-        end_job(prt);
+        error_system("cupsRasterOpen failed", errno);
 
     trace("Closing.\n");
     printer_flush(prt);

@@ -244,6 +244,17 @@ const std::vector<bad_case> &cases()
              return j;
          },
          0, nullptr, 0},
+        // Cancelled while the filters in front still had nothing to give:
+        // the stream ends before its sync word is whole.
+        {"SigtermBeforeAnyRaster",
+         [] {
+             job j = on(ppds().receipt, bytes{'R', 'a', 'S'});
+             j.hold_input_at = 0;
+             j.sigterm_on_stderr = "argv[5]";
+             j.sigterm_delay_ms = 300;
+             return j;
+         },
+         0, nullptr, 0},
         {"SigtermDuringTheLabelPage",
          [] {
              bytes s = write_raster({bars(400)});

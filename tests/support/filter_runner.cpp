@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -137,11 +138,14 @@ result run_filter(const job &j)
     ignore_pipe.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore_pipe, &old_pipe);
 
+    std::optional<std::chrono::steady_clock::time_point> signal_at;
     while (out_open || err_open) {
         if (want_signal && !r.sigterm_sent) {
-            bool now = j.sigterm_on_stderr.empty() ? r.out.size() >= j.sigterm_after_output
+            bool due = j.sigterm_on_stderr.empty() ? r.out.size() >= j.sigterm_after_output
                                                    : r.err.find(j.sigterm_on_stderr) != std::string::npos;
-            if (now) {
+            if (due && !signal_at)
+                signal_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(j.sigterm_delay_ms);
+            if (signal_at && std::chrono::steady_clock::now() >= *signal_at) {
                 kill(pid, SIGTERM);
                 r.sigterm_sent = true;
             }

@@ -39,6 +39,9 @@ struct job {
     size_t sigterm_after_output = 0;
     size_t hold_input_at = SIZE_MAX;
     bool sigterm = false;
+    // Time between the moment the signal is due and the moment it is sent,
+    // for a filter that says nothing between the line and the wait.
+    int sigterm_delay_ms = 0;
 
     // A slow producer: standard input is fed only up to `hold_input_at`
     // bytes until standard output holds `release_input_after_output` bytes
