@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,14 @@ const model *printer_model(pappl_printer_t *printer)
 {
     const char *driver = papplPrinterGetDriverName(printer);
     return driver != nullptr ? find_model(driver) : nullptr;
+}
+
+// A file (file://, a printer on a folder) takes bytes and answers none:
+// a status request would only leave its bytes in the files.
+bool answers_status(pappl_printer_t *printer)
+{
+    const char *uri = papplPrinterGetDeviceURI(printer);
+    return uri == nullptr || std::strncmp(uri, "file:", 5) != 0;
 }
 
 void set_reasons(pappl_printer_t *printer, const printer_status &s)
@@ -125,7 +134,7 @@ pappl_preason_t status_reasons(const printer_status &s)
 void poll_printer_soon(pappl_printer_t *printer)
 {
     const model *m = printer_model(printer);
-    if (m == nullptr || m->label || papplPrinterGetNumberOfActiveJobs(printer) > 0)
+    if (m == nullptr || m->label || !answers_status(printer) || papplPrinterGetNumberOfActiveJobs(printer) > 0)
         return;
     {
         std::lock_guard<std::mutex> lock(poll_mutex);
@@ -145,6 +154,8 @@ void start_status_polling(pappl_system_t *system)
 bool wait_until_ready(pappl_job_t *job, pappl_device_t *device, int32_t cls)
 {
     pappl_printer_t *printer = papplJobGetPrinter(job);
+    if (!answers_status(printer))
+        return true;
     int id = papplPrinterGetID(printer);
     {
         std::lock_guard<std::mutex> lock(poll_mutex);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 using namespace za;
@@ -552,6 +553,17 @@ TEST(file_device, each_job_is_a_file_in_the_folder)
     });
     ASSERT_TRUE(out.ok) << out.error;
     expect_receipt(out.pictures.at(0));
+    // A file answers no status request: none is written into the job's file
+    // or into a file of its own beside it.
+    EXPECT_NE(zt::read_file(folder + "/sale.pdf.prn").substr(0, 2), std::string("\x10\x04"));
+    std::vector<std::string> files;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                files.push_back(e->d_name);
+        closedir(d);
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"sale.pdf.prn"});
 }
 
 } // namespace
