@@ -1,6 +1,7 @@
 // The decoder reads the filter's commands in both forms, lays out paper and
 // labels as the printer would, and reports malformed streams without crashing.
 #include "decode.h"
+#include "streams.hpp"
 
 #include <zilt/zilt.h>
 
@@ -22,15 +23,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t ESC = ZILT_CLASS_ESCPOS;
 constexpr uint32_t GX12 = (ZILT_MODEL_ID_GX12 << 16) | ZILT_CLASS_ESCPOS;
 
-// Append one command built by the library.
-template <class F>
-void add(Bytes &s, F build)
-{
-    uint8_t buf[64];
-    uint32_t pos = 0;
-    ASSERT_EQ(build(buf, sizeof buf, &pos), ZILT_SUCCESS);
-    s.insert(s.end(), buf, buf + pos);
-}
+using zrt::add;
 
 TEST(Decode, ListsEveryFilterCommand)
 {

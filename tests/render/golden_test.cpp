@@ -19,14 +19,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 constexpr uint32_t ESC = ZILT_CLASS_ESCPOS;
 
-template <class F>
-void add(Bytes &s, F build)
-{
-    uint8_t buf[2048];
-    uint32_t pos = 0;
-    ASSERT_EQ(build(buf, sizeof buf, &pos), ZILT_SUCCESS);
-    s.insert(s.end(), buf, buf + pos);
-}
+using zrt::add;
 
 // A receipt: settings, a centred logo, two image bands, a feed, a drawer
 // pulse, a beep and both cuts.

@@ -42,6 +42,18 @@ struct Stream {
     Stream &lf() { return cmd(zilt_cmd_print_and_line_feed); }
 };
 
+// Append one command built by the library to a stream of bytes:
+// add(s, [](uint8_t *b, uint32_t n, uint32_t *p) { return zilt_cmd_...(ESC, ..., b, n, p); }).
+template <class F>
+void add(std::vector<uint8_t> &s, F build)
+{
+    uint8_t buf[2048];
+    uint32_t pos = 0;
+    if (build(buf, sizeof buf, &pos) != ZILT_SUCCESS)
+        throw std::runtime_error("builder failed");
+    s.insert(s.end(), buf, buf + pos);
+}
+
 inline zilt::render::Result decode(const Stream &s, int width = 384)
 {
     return zilt::render::decode(s.bytes.data(), s.bytes.size(), zilt::render::Printer{width, zilt::render::StreamKind::Receipt});
