@@ -22,19 +22,6 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-// A loopback port nobody listens on right now.
-int free_port()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 bool accepts(int port)
 {
@@ -219,7 +206,7 @@ app::app()
 
 bool app::start()
 {
-    port_ = free_port();
+    port_ = zt::free_loopback_port();
     pid_ = fork();
     if (pid_ == 0) {
         for (const std::string &e : env())

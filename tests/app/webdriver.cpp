@@ -1,6 +1,8 @@
 // WebDriver client over plain HTTP to chromedriver on the loopback.
 #include "webdriver.h"
 
+#include "support.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -35,18 +37,6 @@ int connect_to(int port)
     return s;
 }
 
-int free_port()
-{
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 // A JSON string literal.
 std::string quote(const std::string &s)
@@ -106,7 +96,7 @@ browser::browser(const std::string &languages)
     // first: then it starts again on another.
     int s = -1;
     for (int attempt = 0; attempt < 3 && s < 0; ++attempt) {
-        port_ = free_port();
+        port_ = zt::free_loopback_port();
         driver_ = fork();
         if (driver_ == 0) {
             int log = open((dir_.path + "/chromedriver.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);

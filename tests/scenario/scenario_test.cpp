@@ -7,6 +7,7 @@
 // ZILT_SCENARIO_PICTURES=DIR keeps a PNG of each case's paper in DIR.
 #include "documents.h"
 #include "paper.h"
+#include "printing.h"
 #include "scheduler.h"
 
 #include "printer_lookup.h"
@@ -85,53 +86,6 @@ const zs::document &document_for(const doc_spec &spec)
     return made.emplace(key, d).first->second;
 }
 
-struct printed {
-    std::string stream;
-    std::string log;     // the filters' standard error, or the scheduler's log
-};
-
-// Print with cupsfilter and the model's shipped PPD.
-printed by_cupsfilter(const std::string &ppd, const zs::document &doc, const std::vector<std::string> &options)
-{
-    zc::temp_folder dir;
-    std::string conf = dir.path + "/cups-files.conf";
-    std::ofstream(conf) << "ServerBin " << zc::make_server_bin(dir.path) << "\nDataDir /usr/share/cups\n";
-    std::vector<std::string> argv = {"cupsfilter", "-c", conf, "-p", ppd, "-m", "printer/zilt", "-e"};
-    for (const std::string &o : options)
-        argv.insert(argv.end(), {"-o", o});
-    argv.push_back(doc.path);
-    zc::ran job = zc::run(argv);
-    EXPECT_EQ(job.status, 0) << job.err;
-    EXPECT_EQ(job.err.find("ERROR: ZILT raster"), std::string::npos) << job.err;
-    return {job.out, job.err};
-}
-
-// Print through a queue of a private cupsd made for this case.
-printed by_queue(const std::string &ppd, const scenario &s, const zs::document &doc)
-{
-    zc::scheduler cups;
-    if (!cups.running()) {
-        ADD_FAILURE() << "the system's cupsd does not run here: " << cups.why();
-        return {};
-    }
-    std::string file = ppd.substr(ppd.rfind('/') + 1);
-    std::string model = (zc::under_test().installed ? "lsb/usr/zilt/" : "zilt/") + file;
-    std::vector<std::string> add = {"lpadmin", "-p", "shop", "-E", "-v", cups.file_uri("shop.out"), "-m", model};
-    for (const std::string &o : s.queue)
-        add.insert(add.end(), {"-o", o});
-    zc::ran r = cups.cmd(add);
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    std::vector<std::string> lp = {"lp", "-d", "shop", "-n", std::to_string(s.copies)};
-    for (const std::string &o : s.options)
-        lp.insert(lp.end(), {"-o", o});
-    lp.push_back(doc.path);
-    std::string said;
-    int id = cups.submit(lp, &said);
-    EXPECT_GT(id, 0) << said;
-    EXPECT_EQ(cups.wait_job(id), IPP_JSTATE_COMPLETED) << cups.error_log();
-    return {zt::read_file(cups.dir() + "/shop.out"), cups.error_log()};
-}
-
 // Millimetres of the print head.
 double head_mm(const zilt::render::Printer &p) { return zs::mm(p.width_dots); }
 
@@ -154,7 +108,8 @@ TEST_P(Scenario, PaperComesOutAsTheShopExpects)
     ASSERT_TRUE(zilt::render::printer_from_model("", ppd, printer, &why)) << why;
     const zs::document &doc = document_for(s.doc);
 
-    printed job = s.via == route::cupsfilter ? by_cupsfilter(ppd, doc, s.options) : by_queue(ppd, s, doc);
+    zs::printed job = s.via == route::cupsfilter ? zs::by_cupsfilter(ppd, doc.path, s.options)
+                                                 : zs::by_queue(ppd, s.queue, s.copies, s.options, doc.path);
     ASSERT_FALSE(job.stream.empty()) << job.log;
     zilt::render::Result r = zc::decode_for(ppd, job.stream);
     ASSERT_TRUE(r.ok) << r.error;

@@ -10,6 +10,11 @@
 #include <system_error>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zt {
 
 // Directories made by temp_dir(), removed when the test program ends.
@@ -70,6 +75,19 @@ std::string to_hex(const std::string &data)
         out += item;
     }
     return out;
+}
+
+int free_loopback_port()
+{
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    getsockname(s, reinterpret_cast<sockaddr *>(&a), &len);
+    close(s);
+    return ntohs(a.sin_port);
 }
 
 std::string fixture(const std::string &name) { return std::string(ZILT_SOURCE_DIR) + "/tests/filter/fixtures/" + name; }

@@ -18,6 +18,9 @@ void write_file(const std::string &path, const std::string &data);
 // Whole file, or empty when it cannot be read.
 std::string read_file(const std::string &path);
 
+// A loopback TCP port that nobody listens on right now.
+int free_loopback_port();
+
 // Path of a fixture file of the filter's tests (tests/filter/fixtures).
 std::string fixture(const std::string &name);
 

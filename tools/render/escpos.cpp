@@ -33,12 +33,6 @@ constexpr int kMaxPageSide = 4096;
 constexpr int kDefaultBarHeight = 162;
 constexpr int kDefaultBarModule = 3;
 
-std::string fmt(const char *f, long a = 0, long b = 0, long c = 0, long d = 0)
-{
-    char s[200];
-    std::snprintf(s, sizeof s, f, a, b, c, d);
-    return s;
-}
 
 std::string chr(uint8_t c) { return std::isprint(c) ? std::string(1, static_cast<char>(c)) : fmt("\\x%02lX", c); }
 
@@ -1458,6 +1452,13 @@ size_t EscPos::step(size_t at)
 }
 
 } // namespace
+
+std::string fmt(const char *f, long a, long b, long c, long d)
+{
+    char s[200];
+    std::snprintf(s, sizeof s, f, a, b, c, d);
+    return s;
+}
 
 void decode_escpos(const uint8_t *data, size_t size, const Printer &printer, Result &res)
 {

@@ -3,6 +3,8 @@
 
 #include "decode.h"
 
+#include <string>
+
 namespace zilt::render {
 
 // Longest strip of paper laid out, in dots: more than a roll of 80 m.
@@ -12,6 +14,10 @@ constexpr long kMaxPaperRows = 1L << 20;
 constexpr size_t kMaxSheetBytes = 256u << 20;
 // Most dots of all pictures together when they are filled in whole.
 constexpr uint64_t kMaxPictureDots = 1ULL << 28;
+
+// A message of the listing or of an error, printf-style with up to four
+// whole numbers.
+std::string fmt(const char *f, long a = 0, long b = 0, long c = 0, long d = 0);
 
 // Decode an ESC/POS stream onto one sheet: res.pictures gets one picture
 // (its sheet laid out, `ink` left empty).

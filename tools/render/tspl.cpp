@@ -14,12 +14,6 @@ namespace {
 constexpr long kMaxLabelDots = 16384;
 constexpr size_t kMaxLabels = 256;
 
-std::string fmt(const char *f, long a = 0, long b = 0, long c = 0, long d = 0)
-{
-    char s[160];
-    std::snprintf(s, sizeof s, f, a, b, c, d);
-    return s;
-}
 
 struct Tspl {
     const uint8_t *d;
